@@ -1,0 +1,263 @@
+// The exported port functions other than enumeration and event registration.
+#include "slipforge.h"
+
+#include "ApiGuard.h"
+#include "PortEvents.h"
+#include "PortOpen.h"
+#include "ZukHandleRegistry.h"
+#include "ZukPortContext.h"
+#include "log/DiagnosticLog.h"
+#include "platform/PlatformClock.h"
+
+namespace {
+
+// Steps of the exported opens after the open routine: the closed hook and
+// the opened or open-failed event.
+LyrHandle Announce(ZukPortContext* c, const char* name) {
+  if (c) c->Current()->SetClosedCallback(&OnPortClosedByTransport, c);
+  FirePortOpenEvent(c, name);
+  return c;
+}
+
+int32_t ReadFromReceiveRing(LyrHandle handle, uint8_t* buffer, int32_t length, int32_t timeoutMs,
+                            bool untilTerminator, uint8_t terminator) {
+  if (!buffer || length < 0) return -1;
+  HandleRef ref(handle);
+  if (!ref) return -1;
+  ZukPortContext* c = ref.get();
+  const int64_t start = int64_t(GetTimeMilliseconds());
+  int32_t count = 0;
+  for (;;) {
+    int64_t elapsed = int64_t(GetTimeMilliseconds()) - start;
+    if (elapsed > int64_t(timeoutMs)) break;  // a clock set back counts as not expired
+    ZukIO* io = c->Current();
+    if (!io || !io->IsOpened() || count >= length) break;
+    bool got = false;
+    uint8_t b = 0;
+    bool empty;
+    {
+      std::lock_guard<std::mutex> lock(c->ringMutex);
+      if (!c->ring.IsEmpty()) {
+        b = c->ring.Pop();
+        got = true;
+      }
+      empty = c->ring.IsEmpty();
+    }
+    if (got) {
+      buffer[count++] = b;
+      if (untilTerminator && b == terminator) break;
+    }
+    if (count < length && empty) platform::SleepMs(1);
+  }
+  return count;
+}
+
+}  // namespace
+
+extern "C" {
+
+LYR_API LyrHandle Lyr_Port_OpenCom(const char* name, int32_t baudrate, int32_t dataBits,
+                                   int32_t parity, int32_t stopBits, int32_t flowControl,
+                                   int32_t autoStatus) {
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return Announce(
+        OpenComContext(name, baudrate, dataBits, parity, stopBits, flowControl, autoStatus), name);
+  });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenTcp(const char* localAddress, const char* host, int32_t port,
+                                   int32_t timeoutMs, int32_t autoStatus) {
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return Announce(OpenTcpContext(localAddress, host, port, timeoutMs, autoStatus), host);
+  });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenUsb(const char* name, int32_t autoStatus) {
+  return Guarded<LyrHandle>(nullptr,
+                            [&] { return Announce(OpenUsbContext(name, autoStatus), name); });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenLpt(const char* name) {
+  return Guarded<LyrHandle>(nullptr, [&] { return Announce(OpenLptContext(name), name); });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenFile(const char* path) {
+  return Guarded<LyrHandle>(nullptr, [&] { return Announce(OpenFileContext(path), path); });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenBtSpp(const char* address, int32_t autoStatus) {
+  return Guarded<LyrHandle>(
+      nullptr, [&] { return Announce(OpenBtSppContext(address, autoStatus), address); });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenBtBle(const char* address, int32_t autoStatus) {
+  return Guarded<LyrHandle>(
+      nullptr, [&] { return Announce(OpenBtBleContext(address, autoStatus), address); });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenBtBleProtoV2(const char* address, int32_t autoStatus) {
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return Announce(OpenBtBleProtoContext(PortKind_BtBleProtoV2, address, autoStatus), address);
+  });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenBtBleProtoV3(const char* address, int32_t autoStatus) {
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return Announce(OpenBtBleProtoContext(PortKind_BtBleProtoV3, address, autoStatus), address);
+  });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenBtBleProtoV4(const char* address, int32_t autoStatus) {
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return Announce(OpenBtBleProtoContext(PortKind_BtBleProtoV4, address, autoStatus), address);
+  });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenBtBleProtoVA(const char* address, int32_t autoStatus) {
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return Announce(OpenBtBleProtoContext(PortKind_BtBleProtoVA, address, autoStatus), address);
+  });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenMemoryBuffer(uint32_t capacity) {
+  return Guarded<LyrHandle>(nullptr, [&] { return OpenMemoryBufferContext(capacity); });
+}
+
+LYR_API LyrHandle Lyr_Port_OpenHexCmdGenerator(uint32_t capacity) {
+  return Guarded<LyrHandle>(nullptr, [&] { return OpenHexCmdGeneratorContext(capacity); });
+}
+
+LYR_API int32_t Lyr_Port_Close(LyrHandle handle) {
+  return Guarded<int32_t>(0, [&] {
+    auto& registry = ZukHandleRegistry::Instance();
+    if (!registry.Acquire(handle)) return 0;
+    auto* c = static_cast<ZukPortContext*>(handle);
+    if (ZukIO* io = c->Current()) io->Close();
+    registry.ReleaseOpener(handle);
+    registry.Release(handle);
+    return 1;
+  });
+}
+
+LYR_API int32_t Lyr_Port_IsOpened(LyrHandle handle) {
+  return Guarded<int32_t>(0, [&] {
+    HandleRef ref(handle);
+    if (!ref) return 0;
+    ZukIO* io = ref->Current();
+    return (io && io->IsOpened()) ? 1 : 0;
+  });
+}
+
+LYR_API int32_t Lyr_Port_IsConnectionValid(LyrHandle handle) {
+  return Guarded<int32_t>(0, [&] {
+    HandleRef ref(handle);
+    if (!ref) return 0;
+    ZukPortContext* c = ref.get();
+    ZukIO* io = c->Current();
+    if (!io || !io->IsOpened()) return 0;
+    if (!c->autoStatusMode) return 1;
+    uint64_t stamp;
+    {
+      std::lock_guard<std::mutex> lock(c->statusMutex);
+      stamp = c->status.statusTimeStamp;
+    }
+    if (stamp == 0) return 0;
+    int64_t age = int64_t(GetTimeMilliseconds()) - int64_t(stamp);
+    int64_t validity = c->config.portKind == PortKind_Tcp ? c->connectionValidityTcpMs
+                                                           : c->connectionValidityMs;
+    return age < validity ? 1 : 0;
+  });
+}
+
+LYR_API int32_t Lyr_Port_Write(LyrHandle handle, const uint8_t* data, int32_t length,
+                               int32_t timeoutMs) {
+  return Guarded<int32_t>(-1, [&] {
+    if (!data || length < 0) return -1;
+    HandleRef ref(handle);
+    if (!ref) return -1;
+    ZukIO* io = ref->Current();
+    return io ? io->Write(data, length, uint32_t(timeoutMs)) : -1;
+  });
+}
+
+LYR_API int32_t Lyr_Port_Read(LyrHandle handle, uint8_t* buffer, int32_t length,
+                              int32_t timeoutMs) {
+  return Guarded<int32_t>(
+      -1, [&] { return ReadFromReceiveRing(handle, buffer, length, timeoutMs, false, 0); });
+}
+
+LYR_API int32_t Lyr_Port_ReadUntilByte(LyrHandle handle, uint8_t* buffer, int32_t length,
+                                       int32_t timeoutMs, uint8_t terminator) {
+  return Guarded<int32_t>(-1, [&] {
+    return ReadFromReceiveRing(handle, buffer, length, timeoutMs, true, terminator);
+  });
+}
+
+LYR_API int32_t Lyr_Port_Available(LyrHandle handle) {
+  return Guarded<int32_t>(-1, [&] {
+    HandleRef ref(handle);
+    if (!ref) return -1;
+    std::lock_guard<std::mutex> lock(ref->ringMutex);
+    return int32_t(ref->ring.Count());
+  });
+}
+
+LYR_API int32_t Lyr_Port_SkipAvailable(LyrHandle handle) {
+  return Guarded<int32_t>(0, [&] {
+    HandleRef ref(handle);
+    if (!ref) return 0;
+    std::lock_guard<std::mutex> lock(ref->ringMutex);
+    ref->ring.Reset();
+    return 1;
+  });
+}
+
+LYR_API int32_t Lyr_Port_SetDefaultWriteTimeout(LyrHandle handle, int32_t timeoutMs) {
+  return Guarded<int32_t>(0, [&] {
+    HandleRef ref(handle);
+    if (!ref) return 0;
+    ref->posPrinter.SetWriteTimeout(uint32_t(timeoutMs));
+    ref->labelPrinter.SetWriteTimeout(uint32_t(timeoutMs));
+    return 1;
+  });
+}
+
+LYR_API int32_t Lyr_Port_SetComBaudrate(LyrHandle handle, int32_t baudrate) {
+  return Guarded<int32_t>(0, [&] {
+    HandleRef ref(handle);
+    if (!ref || ref->config.portKind != PortKind_Com) return 0;
+    return ref->com.SetBaudrate(baudrate) ? 1 : 0;
+  });
+}
+
+LYR_API int32_t Lyr_Port_GetComFlowControlCTSSignal(LyrHandle handle) {
+  return Guarded<int32_t>(-1, [&] {
+    HandleRef ref(handle);
+    if (!ref || ref->config.portKind != PortKind_Com) return -1;
+    return ref->com.GetFlowControlCTSSignal();
+  });
+}
+
+LYR_API uint8_t* Lyr_Port_GetMemoryBufferDataPointer(LyrHandle) { return nullptr; }
+LYR_API uint32_t Lyr_Port_GetMemoryBufferDataLength(LyrHandle) { return 0; }
+LYR_API int32_t Lyr_Port_ClearMemoryBufferData(LyrHandle) { return 0; }
+LYR_API uint8_t* Lyr_Port_GetHexCmdGeneratorDataPointer(LyrHandle) { return nullptr; }
+LYR_API uint32_t Lyr_Port_GetHexCmdGeneratorDataLength(LyrHandle) { return 0; }
+LYR_API int32_t Lyr_Port_ClearHexCmdGeneratorData(LyrHandle) { return 0; }
+LYR_API int32_t Lyr_Port_WriteHexCmdGeneratorString(LyrHandle, const char*) { return -1; }
+
+// No Bluetooth LE port can be opened here, so no handle has a send-time list.
+LYR_API int32_t Lyr_Port_GetBtBleProtoV2PacketSendTimesListLength(LyrHandle) { return 0; }
+LYR_API int32_t Lyr_Port_GetBtBleProtoV2PacketSendTimesListValue(LyrHandle, int32_t, int32_t) {
+  return 0;
+}
+LYR_API int32_t Lyr_Port_ClearBtBleProtoV2PacketSendTimesList(LyrHandle) { return 0; }
+
+LYR_API int32_t Lyr_Port_WiFiP2P_Connect(const char*, int32_t) { return 0; }
+LYR_API int32_t Lyr_Port_WiFiP2P_IsConnected(void) { return 0; }
+LYR_API void Lyr_Port_WiFiP2P_Disconnect(void) {}
+LYR_API void Lyr_Port_EnumBtDevice(char*, uint32_t, uint32_t*) {}
+LYR_API void Lyr_Port_EnumBleDevice(char*, uint32_t, uint32_t*) {}
+LYR_API void Lyr_Port_EnumWiFiP2PDevice(char*, uint32_t, uint32_t*) {}
+
+}  // extern "C"

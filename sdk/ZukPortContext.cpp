@@ -1,0 +1,56 @@
+#include "ZukPortContext.h"
+
+#include "port/StartDetachedThread.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/random.h>
+
+bool CopyPortName(char (&field)[ZukIOPortConfiguration::kNameSize], const char* text) {
+  std::memset(field, 0, sizeof field);
+  if (!text) return true;
+  size_t n = strnlen(text, sizeof field);
+  bool fits = n < sizeof field;
+  std::memcpy(field, text, fits ? n : sizeof field - 1);
+  return fits;
+}
+
+ZukPortContext::ZukPortContext() {
+  parser.SetChecks(true, true);
+  // The authentication challenge: printable characters 21..7D.
+  uint8_t random[8] = {};
+  if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+    for (auto& b : random) b = uint8_t(std::rand());
+  }
+  for (int i = 0; i < 8; ++i) challenge[i] = uint8_t(0x21 + random[i] % (0x7D - 0x21 + 1));
+}
+
+ZukPortContext::~ZukPortContext() {
+  posPrinter.SetIO(nullptr);
+  labelPrinter.SetIO(nullptr);
+  settingPackage.SetIO(nullptr);
+  // Every path that drops the last reference closed the port already; this
+  // only covers a close that never happened, without firing its event.
+  if (ZukIO* io = Current()) {
+    io->SetClosedCallback(nullptr, nullptr);
+    io->SetReceivedCallback(nullptr, nullptr);
+    io->SetWrittenCallback(nullptr, nullptr);
+    io->Close();
+  }
+  // No read thread may still dispatch into the members below.
+  com.StopReadThreads();
+}
+
+bool ZukPortContext::IsOwnThread() const { return com.IsOwnThread(); }
+
+static void DestroyOnOwnThread(void* context) { delete static_cast<ZukPortContext*>(context); }
+
+void DestroyPortContext(ZukPortContext* context) {
+  if (!context) return;
+  if (context->IsOwnThread()) {
+    if (StartDetachedThread(&DestroyOnOwnThread, context)) return;
+    return;  // cannot wait for ourselves: leak rather than deadlock
+  }
+  delete context;
+}

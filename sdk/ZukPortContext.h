@@ -1,0 +1,87 @@
+#pragma once
+#include "ZukIOPortConfiguration.h"
+#include "ZukPageFormatState.h"
+#include "ZukPrinterStatusBlock.h"
+#include "ZukProtoResponse.h"
+#include "commands/ZukIOSettingPackage.h"
+#include "commands/ZukLabelPrinter.h"
+#include "commands/ZukPosPrinter.h"
+#include "port/ZukComIO_win.h"
+#include "port/ZukFilter.h"
+#include "port/ZukRingBuffer.h"
+
+#include <atomic>
+#include <list>
+#include <mutex>
+
+// One open port behind a handle: a transport of every kind (only one is ever
+// opened), the port record, the receive ring, the printer holders and the
+// printer-side state. Handles are addresses of these.
+class ZukPortContext {
+ public:
+  static constexpr uint32_t kReceiveRingCapacity = 16384;
+
+  ZukPortContext();
+  ~ZukPortContext();
+  ZukPortContext(const ZukPortContext&) = delete;
+  ZukPortContext& operator=(const ZukPortContext&) = delete;
+
+  ZukIO* Current() const { return current_.load(); }
+  void SetCurrent(ZukIO* io) { current_.store(io); }
+  // True on a read or closer thread of one of this context's transports,
+  // where the context must not be destroyed synchronously.
+  bool IsOwnThread() const;
+  // Registry id of this context; 0 until registered.
+  uint64_t RegistryId() const { return registryId_.load(); }
+  void SetRegistryId(uint64_t id) { registryId_.store(id); }
+
+ private:
+  std::atomic<uint64_t> registryId_{0};
+  std::atomic<ZukIO*> current_{nullptr};
+
+ public:
+  // Transports, one of every kind, in this order.
+  ZukComIO_win com;
+
+  ZukIOPortConfiguration config{};
+  ZukFilter_ByteAlignment filter{1, 0};
+
+  ZukPrinterStatusBlock status{};
+  AutoStatusSplitter splitter;
+  std::mutex statusMutex;
+
+  ZukRingBuffer ring{kReceiveRingCapacity};
+  std::mutex ringMutex;
+
+  std::atomic<bool> workFlag{false};
+  std::list<ZukProtoResponse> responses;
+  char deviceInfo[256] = {};
+  uint64_t deviceInfoTimeStamp = 0;
+  uint8_t challenge[8] = {};
+  uint8_t expectedChallengeAnswer[8] = {};
+  uint8_t receivedChallengeAnswer[8] = {};
+  uint64_t receivedChallengeAnswerTimeStamp = 0;
+  ProtoPackageParser parser;
+  std::mutex protoMutex;
+
+  int32_t autoStatusMode = 0;
+  uint32_t minimumStatusVersion = 2;
+  uint32_t handshakeAttempts = 6;
+  uint32_t handshakeWaitMs = 1000;
+  uint32_t connectionValidityMs = 6000;
+  uint32_t connectionValidityTcpMs = 8000;
+
+  ZukPosPrinter posPrinter{600000};
+  ZukLabelPrinter labelPrinter{600000};
+  ZukIOSettingPackage settingPackage;
+
+  ZukPageFormatState page;
+
+  uint32_t printResultCounter = 0;
+  std::atomic<int32_t> exitQuery{0};
+};
+
+// Destroys a context that no reference holds any more. On one of its own
+// transport threads the destruction moves to a thread of its own, since the
+// transports wait for those threads to end.
+void DestroyPortContext(ZukPortContext* context);

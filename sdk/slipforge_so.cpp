@@ -1,0 +1,2 @@
+// libslipforge.so is made of slipforge_core's objects, linked whole; a shared
+// library target needs one source of its own.
