@@ -136,6 +136,10 @@ LYR_API int32_t Lyr_Printer_AddOnPrinterStatusEvent(LyrPrinterStatusCallback cal
                                                     void* user);
 LYR_API int32_t Lyr_Printer_RemoveOnPrinterStatusEvent(LyrPrinterStatusCallback callback);
 
+/* ---- Images ------------------------------------------------------------- */
+
+/* ---- Barcodes and QR codes ------------------------------------------------ */
+
 /* ---- Logging ------------------------------------------------------------- */
 
 LYR_API const char* Lyr_Library_Version(void);
