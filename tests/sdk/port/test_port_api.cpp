@@ -90,6 +90,20 @@ TEST_F(PortApi, ReadTimeOutsAndLimits) {
   EXPECT_EQ(Lyr_Port_ReadUntilByte(handle, buf, 8, 100, 0x0A), 0);
 }
 
+TEST_F(PortApi, NullBuffersAndNegativeLengthsOnAnOpenPort) {
+  ASSERT_NE(Open(), nullptr);
+  uint8_t buf[4] = {};
+  EXPECT_EQ(Lyr_Port_Write(handle, nullptr, 4, 100), -1);
+  EXPECT_EQ(Lyr_Port_Write(handle, buf, -1, 100), -1);
+  EXPECT_EQ(Lyr_Port_Read(handle, nullptr, 4, 10), -1);
+  EXPECT_EQ(Lyr_Port_Read(handle, buf, -4, 10), -1);
+  EXPECT_EQ(Lyr_Port_ReadUntilByte(handle, nullptr, 4, 10, 0), -1);
+  EXPECT_EQ(Lyr_Port_ReadUntilByte(handle, buf, -4, 10, 0), -1);
+  EXPECT_EQ(Lyr_Port_Write(handle, buf, 0, 100), 0);
+  EXPECT_EQ(Lyr_Port_IsOpened(handle), 1) << "bad arguments leave the port alone";
+  EXPECT_TRUE(events.Data("written", handle).empty());
+}
+
 TEST_F(PortApi, StatusPacketsUpdateTheBlockAndNeverReachRead) {
   ASSERT_NE(Open(), nullptr);
   Bytes status0 = StatusPacket(0x10, 0x20, 0x30, 0x40, 0x50, 0);
