@@ -65,8 +65,8 @@ std::vector<std::string> Msi(std::initializer_list<int> digits) {
 
 const GoldenCase kCases[] = {
     {"Code11WithC", 9, "123-45", Code11({1, 2, 3, 10, 4, 5, 5}),
-     "Code 11; check C of 123-45 is 5 (the published worked example); fewer than 10 "
-     "characters carry no K"},
+     "Code 11; C of 123-45 by the published weights (1, 2, ... from the right): "
+     "5+8+30+12+10+6 = 71, mod 11 = 5; fewer than 10 characters carry no K"},
     {"Code11WithCAndK", 9, "0123456789", Code11({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 3}),
      "Code 11; 10 characters carry C = 165 mod 11 = 0 and K = 201 mod 11 = 3 by the "
      "published weights (1-10 and 1-9 from the right)"},
@@ -74,7 +74,8 @@ const GoldenCase kCases[] = {
      "Code 11; C = 10 x 1 mod 11 = 10, written as -"},
     {"Msi", 10, "80523", Msi({8, 0, 5, 2, 3}), "MSI, no check digit"},
     {"MsiCheck", 26, "1234567", Msi({1, 2, 3, 4, 5, 6, 7, 4}),
-     "MSI modulo 10: check digit of 1234567 is 4 (the published worked example)"},
+     "MSI modulo 10 by the published method: 1357 x 2 = 2714, 2+7+1+4 + 2+4+6 = 26, "
+     "check 4"},
     {"MsiCheckZero", 26, "0", Msi({0, 0}), "MSI modulo 10 of 0 is 0"},
 };
 
