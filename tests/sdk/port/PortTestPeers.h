@@ -1,0 +1,104 @@
+#pragma once
+// Peers and event recording shared by the port tests: loopback TCP and UDP
+// peers started by the test, and a recorder of the port events.
+#include "TestSupport.h"
+#include "slipforge.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace porttest {
+
+using testsupport::Bytes;
+
+// Bytes with every value 0..255 in a repeating, position-dependent order.
+Bytes Pattern(size_t n, uint8_t seed = 0);
+
+// An owned descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Reset(); }
+  Fd(Fd&& other) noexcept : fd_(other.Release()) {}
+  Fd& operator=(Fd&& other) noexcept;
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int Release();
+  void Reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads exactly n bytes unless the peer closes or the time runs out.
+Bytes ReadBytes(int fd, size_t n, int timeoutMs = 5000);
+// True when the peer ended the stream (read returns 0) within the time.
+bool ReadsEndOfStream(int fd, int timeoutMs = 5000);
+bool WriteBytes(int fd, const Bytes& bytes);
+// Closes the connection with a reset instead of an orderly close.
+void ResetConnection(Fd& fd);
+
+// A TCP listener on 127.0.0.1 at a port the system chose.
+class TcpListener {
+ public:
+  explicit TcpListener(int backlog = 8, uint16_t port = 0);
+  uint16_t Port() const { return port_; }
+  bool ok() const { return bool(fd_); }
+  // The next connection, or an empty Fd after timeoutMs.
+  Fd Accept(int timeoutMs = 5000);
+  int fd() const { return fd_.get(); }
+
+ private:
+  Fd fd_;
+  uint16_t port_ = 0;
+};
+
+// A port on 127.0.0.1 where nobody listens (bound, then released).
+uint16_t UnusedTcpPort();
+
+// A UDP socket bound to an address of the loopback range.
+class UdpPeer {
+ public:
+  explicit UdpPeer(const char* address = "127.0.0.1", uint16_t port = 0);
+  bool ok() const { return bool(fd_); }
+  uint16_t Port() const { return port_; }
+  bool SendTo(const char* address, uint16_t port, const Bytes& data);
+  // One datagram; false after timeoutMs. Sender's port in host order.
+  bool Receive(Bytes* data, std::string* fromAddress, uint16_t* fromPort, int timeoutMs = 5000);
+
+ private:
+  Fd fd_;
+  uint16_t port_ = 0;
+};
+
+// Records the opened, open-failed and port-closed events while alive.
+class PortEventRecorder {
+ public:
+  PortEventRecorder();
+  ~PortEventRecorder();
+  PortEventRecorder(const PortEventRecorder&) = delete;
+  PortEventRecorder& operator=(const PortEventRecorder&) = delete;
+
+  int OpenedCount(LyrHandle handle, const std::string& name) const;
+  int OpenFailedCount(const std::string& name) const;
+  int ClosedCount(LyrHandle handle) const;
+  // Every event recorded so far, one line each.
+  std::vector<std::string> All() const;
+
+ private:
+  static void OnOpened(LyrHandle handle, const char* name, void* self);
+  static void OnOpenFailed(LyrHandle handle, const char* name, void* self);
+  static void OnClosed(LyrHandle handle, void* self);
+
+  struct Event {
+    char kind;  // 'o' opened, 'f' open failed, 'c' closed
+    LyrHandle handle;
+    std::string name;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Event> events_;
+};
+
+}  // namespace porttest
