@@ -43,6 +43,11 @@ Bytes Pattern(size_t n, uint8_t seed) {
   return out;
 }
 
+const uint8_t* DataOf(const Bytes& b) {
+  static const uint8_t none = 0;
+  return b.empty() ? &none : b.data();
+}
+
 Fd& Fd::operator=(Fd&& other) noexcept {
   if (this != &other) Reset(other.Release());
   return *this;

@@ -15,6 +15,10 @@ using testsupport::Bytes;
 // Bytes with every value 0..255 in a repeating, position-dependent order.
 Bytes Pattern(size_t n, uint8_t seed = 0);
 
+// The bytes' address, never null (an empty vector's data() may be null,
+// which the exported write refuses).
+const uint8_t* DataOf(const Bytes& b);
+
 // An owned descriptor.
 class Fd {
  public:
