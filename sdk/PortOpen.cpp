@@ -13,6 +13,18 @@ bool FitsName(const char* text) {
   return text && strnlen(text, ZukIOPortConfiguration::kNameSize) < ZukIOPortConfiguration::kNameSize;
 }
 
+// A new context whose transport `open` opened, or null with nothing left.
+template <typename Open>
+ZukPortContext* NewOpenedContext(Open open) {
+  auto* c = new (std::nothrow) ZukPortContext;
+  if (!c) return nullptr;
+  if (!open(*c)) {
+    DestroyPortContext(c);
+    return nullptr;
+  }
+  return c;
+}
+
 }  // namespace
 
 ZukPortContext* FinishOpen(ZukPortContext* c, ZukIO* transport, int32_t kind, int32_t autoStatus) {
@@ -57,12 +69,9 @@ ZukPortContext* OpenComContext(const char* name, int32_t baudrate, int32_t dataB
 ZukPortContext* OpenTcpContext(const char* localAddress, const char* host, int32_t port,
                                int32_t timeoutMs, int32_t autoStatus) {
   if (!FitsName(host)) return nullptr;
-  auto* c = new (std::nothrow) ZukPortContext;
+  auto* c = NewOpenedContext(
+      [&](ZukPortContext& n) { return n.tcp.Open(localAddress, host, port, timeoutMs); });
   if (!c) return nullptr;
-  if (!c->tcp.Open(localAddress, host, port, timeoutMs)) {
-    DestroyPortContext(c);
-    return nullptr;
-  }
   c->tcp.SetKeepAliveValues(1, 6000, 2000, 3);
   CopyPortName(c->config.netHost, host);
   c->config.tcpPort = port & 0xFFFF;
@@ -72,12 +81,10 @@ ZukPortContext* OpenTcpContext(const char* localAddress, const char* host, int32
 ZukPortContext* OpenUdpContext(const char* localAddress, int32_t localPort,
                                const char* remoteHost, int32_t remotePort) {
   if (!FitsName(remoteHost)) return nullptr;
-  auto* c = new (std::nothrow) ZukPortContext;
+  auto* c = NewOpenedContext([&](ZukPortContext& n) {
+    return n.udp.Open(localAddress, localPort, remoteHost, remotePort);
+  });
   if (!c) return nullptr;
-  if (!c->udp.Open(localAddress, localPort, remoteHost, remotePort)) {
-    DestroyPortContext(c);
-    return nullptr;
-  }
   // Device packets over UDP carry no checks.
   c->parser.SetChecks(false, false);
   CopyPortName(c->config.netHost, remoteHost);
@@ -91,12 +98,8 @@ ZukPortContext* OpenLptContext(const char*) { return nullptr; }
 
 ZukPortContext* OpenFileContext(const char* path) {
   if (!FitsName(path)) return nullptr;
-  auto* c = new (std::nothrow) ZukPortContext;
+  auto* c = NewOpenedContext([&](ZukPortContext& n) { return n.file.Open(path); });
   if (!c) return nullptr;
-  if (!c->file.Open(path)) {
-    DestroyPortContext(c);
-    return nullptr;
-  }
   CopyPortName(c->config.filePath, path);
   return FinishOpen(c, &c->file, PortKind_File, 0);
 }
@@ -106,14 +109,8 @@ namespace {
 // The memory buffer and the recorder: the same open, another transport.
 ZukPortContext* OpenBufferContext(ZukMemoryIO& (*transport)(ZukPortContext&), int32_t kind,
                                   uint32_t capacity) {
-  auto* c = new (std::nothrow) ZukPortContext;
-  if (!c) return nullptr;
-  ZukMemoryIO& io = transport(*c);
-  if (!io.Open(capacity)) {
-    DestroyPortContext(c);
-    return nullptr;
-  }
-  return FinishOpen(c, &io, kind, 0);
+  auto* c = NewOpenedContext([&](ZukPortContext& n) { return transport(n).Open(capacity); });
+  return c ? FinishOpen(c, &transport(*c), kind, 0) : nullptr;
 }
 
 // The Bluetooth opens: the transport's open by address, which fails on this
@@ -123,15 +120,10 @@ ZukPortContext* OpenBluetoothContext(Transport ZukPortContext::*transport, int32
                                      const char* address, int32_t autoStatus,
                                      AfterOpen afterOpen) {
   if (!FitsName(address)) return nullptr;
-  auto* c = new (std::nothrow) ZukPortContext;
+  auto* c = NewOpenedContext([&](ZukPortContext& n) { return (n.*transport).Open(address); });
   if (!c) return nullptr;
-  Transport& io = c->*transport;
-  if (!io.Open(address)) {
-    DestroyPortContext(c);
-    return nullptr;
-  }
   afterOpen(*c);
-  return FinishOpen(c, &io, kind, autoStatus);
+  return FinishOpen(c, &(c->*transport), kind, autoStatus);
 }
 
 }  // namespace

@@ -1,23 +1,20 @@
 #include "port/ZukSocketIO_win.h"
 
-#include "platform/PlatformDebug.h"
+#include "log/DiagnosticLog.h"
 #include "platform/PlatformSocket.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <cerrno>
 
 ZukSocketIO_win::~ZukSocketIO_win() {
   // The read thread must not outlive the socket it reads.
   StopReadThreads();
 }
 
-void ZukSocketIO_win::Message(const char* format, ...) {
-  char text[100];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(text, sizeof text, format, ap);
-  va_end(ap);
-  platform::DebugOutput(text);
+int ZukSocketIO_win::ReceiveFailed(const char* call, int error) {
+  if (error == ETIMEDOUT || error == ESHUTDOWN) return 0;
+  DebugPrintf("%s failed with error: %d\n", call, error);
+  SetErrorOccurred(true);
+  return -1;
 }
 
 bool ZukSocketIO_win::CreateSocket(bool datagram) {

@@ -34,8 +34,10 @@ class ZukSocketIO_win : public virtual ZukSocketIO {
   void CloseSocket() { socket_.Close(true); }
   // True while a close is taking the socket down.
   bool IsClosing() const { return socket_.IsShutdown(); }
-  // A diagnostic to the debugger output, cut to 100 bytes.
-  static void Message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // A receive that failed with error: 0 for a time-out or a close under
+  // way, which are no read errors; otherwise the error is reported as
+  // "<call> failed with error: <error>", the error flag raised, and -1.
+  int ReceiveFailed(const char* call, int error);
 
   platform::Descriptor socket_;
   std::atomic<uint32_t> receiveTimeoutMs_{0};

@@ -1,8 +1,7 @@
 #include "port/ZukTcpClientIO_win.h"
 
+#include "log/DiagnosticLog.h"
 #include "platform/PlatformSocket.h"
-
-#include <cerrno>
 
 bool ZukTcpClientIO_win::Open(const char* host) {
   return Open(nullptr, host, kDefaultPort, kDefaultTimeoutMs);
@@ -32,11 +31,11 @@ void ZukTcpClientIO_win::BaseClose() {
   if (gracefulClose_) {
     int error = 0;
     if (!platform::SocketShutdownSend(socket_, &error)) {
-      Message("ZukTcpClientIO_win BaseClose: shutdown failed with error: %d\n", error);
+      DebugPrintf("ZukTcpClientIO_win BaseClose: shutdown failed with error: %d\n", error);
     } else if (!WaitReaderExit(closeWaitMs_)) {
       // The printer kept its side open: the reader leaves once the socket
       // is gone.
-      Message("ZukTcpClientIO_win BaseClose: force closesocket\n");
+      DebugPrintf("ZukTcpClientIO_win BaseClose: force closesocket\n");
       CloseSocket();
     }
   }
@@ -60,7 +59,7 @@ int ZukTcpClientIO_win::socket_send(const uint8_t* data, int length) {
   int error = 0;
   long n = platform::SocketSend(socket_, data, size_t(length), sendTimeoutMs_.load(), &error);
   if (n < 0) {
-    Message("ZukTcpClientIO_win socket_send: send failed with error: %d\n", error);
+    DebugPrintf("ZukTcpClientIO_win socket_send: send failed with error: %d\n", error);
     return -1;
   }
   return int(n);
@@ -74,15 +73,11 @@ int ZukTcpClientIO_win::socket_recv(uint8_t* buffer, int size) {
                                    nullptr, nullptr, &error);
   if (n > 0) return int(n);
   if (n == 0) {
-    Message("socket recv 0. connection closed.\r\n");
+    DebugPrintf("socket recv 0. connection closed.\r\n");
     SetInputClosed(true);
     return 0;
   }
-  // Neither a time-out nor our own close under way is a read error.
-  if (error == ETIMEDOUT || error == ESHUTDOWN) return 0;
-  Message("ZukTcpClientIO_win socket_recv: recv failed with error: %d\n", error);
-  SetErrorOccurred(true);
-  return -1;
+  return ReceiveFailed("ZukTcpClientIO_win socket_recv: recv", error);
 }
 
 bool ZukTcpClientIO_win::SetKeepAlive(bool on) {

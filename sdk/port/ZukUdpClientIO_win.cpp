@@ -1,8 +1,7 @@
 #include "port/ZukUdpClientIO_win.h"
 
+#include "log/DiagnosticLog.h"
 #include "platform/PlatformSocket.h"
-
-#include <cerrno>
 
 bool ZukUdpClientIO_win::Open(const char* remoteHost) {
   return Open(nullptr, 0, remoteHost, kDefaultRemotePort);
@@ -78,7 +77,7 @@ int ZukUdpClientIO_win::socket_sendto(const uint8_t* data, int length, uint32_t 
   long n = platform::SocketSendTo(socket_, data, size_t(length), address, port,
                                   sendTimeoutMs_.load(), &error);
   if (n < 0) {
-    Message("ZukUdpClientIO_win socket_sendto: sendto failed with error: %d\n", error);
+    DebugPrintf("ZukUdpClientIO_win socket_sendto: sendto failed with error: %d\n", error);
     return -1;
   }
   return int(n);
@@ -91,11 +90,7 @@ int ZukUdpClientIO_win::socket_recvfrom(uint8_t* buffer, int size, uint32_t* fro
   long n = platform::SocketReceive(socket_, buffer, size_t(size), receiveTimeoutMs_.load(),
                                    fromAddress, fromPort, &error);
   if (n >= 0) return int(n);
-  // Neither a time-out nor our own close under way is a read error.
-  if (error == ETIMEDOUT || error == ESHUTDOWN) return 0;
-  Message("ZukUdpClientIO_win socket_recvfrom: recvfrom failed with error: %d\n", error);
-  SetErrorOccurred(true);
-  return -1;
+  return ReceiveFailed("ZukUdpClientIO_win socket_recvfrom: recvfrom", error);
 }
 
 bool ZukUdpClientIO_win::SetBroadcast(bool on) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -194,7 +195,7 @@ TEST_F(TcpPortTest, PrinterKeepingItsSideOpenIsClosedByForce) {
 }
 
 TEST_F(TcpPortTest, ClosingFromTheReceivedEventDoesNotWaitForItself) {
-  static LyrHandle target;
+  static std::atomic<LyrHandle> target{nullptr};
   static std::atomic<int> closes{0};
   target = nullptr;
   closes = 0;
