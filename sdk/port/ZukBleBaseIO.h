@@ -1,7 +1,8 @@
 #pragma once
 // The Bluetooth LE transports: the base port and its four protocol
 // variants. Bluetooth is not available to this library on Linux, so they
-// share one file, and their open by address is the base open, which fails.
+// share one file, and their open by address is the base open, which fails;
+// since they never open, no thread runs in them.
 #include "port/ZukThreadIO.h"
 
 class ZukBleBaseIO : public virtual ZukThreadIO {

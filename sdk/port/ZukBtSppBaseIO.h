@@ -1,7 +1,7 @@
 #pragma once
 // The Bluetooth serial-port-profile transport. Bluetooth is not available
 // to this library on Linux, so the interface and its _win class share one
-// file and every open fails.
+// file and every open fails; since it never opens, no thread runs in it.
 #include "port/ZukThreadIO.h"
 
 class ZukBtSppBaseIO;

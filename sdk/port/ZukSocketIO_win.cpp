@@ -5,10 +5,7 @@
 
 #include <cerrno>
 
-ZukSocketIO_win::~ZukSocketIO_win() {
-  // The read thread must not outlive the socket it reads.
-  StopReadThreads();
-}
+ZukSocketIO_win::~ZukSocketIO_win() { WaitThreadsEnded(); }
 
 int ZukSocketIO_win::ReceiveFailed(const char* call, int error) {
   if (error == ETIMEDOUT || error == ESHUTDOWN) return 0;

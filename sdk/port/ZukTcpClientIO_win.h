@@ -5,6 +5,8 @@
 // The TCP client transport: one connection with a read thread.
 class ZukTcpClientIO_win : public ZukSocketIO_win, public ZukTcpClientIO {
  public:
+  ~ZukTcpClientIO_win() override { WaitThreadsEnded(); }
+
   static constexpr int32_t kDefaultPort = 9100;
   static constexpr int32_t kDefaultTimeoutMs = 5000;
 

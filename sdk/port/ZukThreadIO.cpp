@@ -6,7 +6,9 @@
 
 ZukThreadIO::ZukThreadIO() = default;
 
-ZukThreadIO::~ZukThreadIO() {
+ZukThreadIO::~ZukThreadIO() { WaitThreadsEnded(); }
+
+void ZukThreadIO::WaitThreadsEnded() {
   stop_.store(true);
   while (readStarted_.load() != readEnded_.load() || closerRequested_.load() != closerDone_.load())
     platform::SleepMs(1);

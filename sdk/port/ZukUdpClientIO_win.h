@@ -6,6 +6,8 @@
 // endpoint of discovery and broadcast configuration (without one).
 class ZukUdpClientIO_win : public ZukSocketIO_win, public ZukUdpClientIO {
  public:
+  ~ZukUdpClientIO_win() override { WaitThreadsEnded(); }
+
   using ZukUdpClientIO::OpenW;
   using ZukUdpClientIO::OpenWithoutReader;
   // The remote host alone: remote port 5100, no bind.

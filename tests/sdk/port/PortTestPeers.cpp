@@ -163,63 +163,11 @@ bool UdpPeer::Receive(Bytes* data, std::string* fromAddress, uint16_t* fromPort,
   return true;
 }
 
-PortEventRecorder::PortEventRecorder() {
-  Lyr_Port_AddOnPortOpenedEvent(&OnOpened, this);
-  Lyr_Port_AddOnPortOpenFailedEvent(&OnOpenFailed, this);
-  Lyr_Port_AddOnPortClosedEvent(&OnClosed, this);
-}
-
-PortEventRecorder::~PortEventRecorder() {
-  // Removing takes each list's lock, so no callback of ours runs after this.
-  Lyr_Port_RemoveOnPortOpenedEvent(&OnOpened);
-  Lyr_Port_RemoveOnPortOpenFailedEvent(&OnOpenFailed);
-  Lyr_Port_RemoveOnPortClosedEvent(&OnClosed);
-}
-
-void PortEventRecorder::OnOpened(LyrHandle handle, const char* name, void* self) {
-  auto* r = static_cast<PortEventRecorder*>(self);
-  std::lock_guard<std::mutex> lock(r->mutex_);
-  r->events_.push_back({'o', handle, name ? name : ""});
-}
-
-void PortEventRecorder::OnOpenFailed(LyrHandle handle, const char* name, void* self) {
-  auto* r = static_cast<PortEventRecorder*>(self);
-  std::lock_guard<std::mutex> lock(r->mutex_);
-  r->events_.push_back({'f', handle, name ? name : ""});
-}
-
-void PortEventRecorder::OnClosed(LyrHandle handle, void* self) {
-  auto* r = static_cast<PortEventRecorder*>(self);
-  std::lock_guard<std::mutex> lock(r->mutex_);
-  r->events_.push_back({'c', handle, ""});
-}
-
-int PortEventRecorder::OpenedCount(LyrHandle handle, const std::string& name) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  int n = 0;
-  for (auto& e : events_) n += e.kind == 'o' && e.handle == handle && e.name == name;
+size_t CountNamed(const testsupport::EventRecorder& events, const std::string& kind,
+                  LyrHandle handle, const std::string& name) {
+  size_t n = 0;
+  for (auto& e : events.Of(kind, handle)) n += e.name == name;
   return n;
-}
-
-int PortEventRecorder::OpenFailedCount(const std::string& name) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  int n = 0;
-  for (auto& e : events_) n += e.kind == 'f' && e.handle == nullptr && e.name == name;
-  return n;
-}
-
-int PortEventRecorder::ClosedCount(LyrHandle handle) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  int n = 0;
-  for (auto& e : events_) n += e.kind == 'c' && e.handle == handle;
-  return n;
-}
-
-std::vector<std::string> PortEventRecorder::All() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<std::string> out;
-  for (auto& e : events_) out.push_back(std::string(1, e.kind) + " " + e.name);
-  return out;
 }
 
 }  // namespace porttest

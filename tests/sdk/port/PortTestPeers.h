@@ -1,12 +1,10 @@
 #pragma once
-// Peers and event recording shared by the port tests: loopback TCP and UDP
-// peers started by the test, and a recorder of the port events.
+// Loopback TCP and UDP peers that the transport tests start.
+#include "EventRecorder.h"
 #include "TestSupport.h"
 #include "slipforge.h"
 
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace porttest {
 
@@ -77,32 +75,8 @@ class UdpPeer {
   uint16_t port_ = 0;
 };
 
-// Records the opened, open-failed and port-closed events while alive.
-class PortEventRecorder {
- public:
-  PortEventRecorder();
-  ~PortEventRecorder();
-  PortEventRecorder(const PortEventRecorder&) = delete;
-  PortEventRecorder& operator=(const PortEventRecorder&) = delete;
-
-  int OpenedCount(LyrHandle handle, const std::string& name) const;
-  int OpenFailedCount(const std::string& name) const;
-  int ClosedCount(LyrHandle handle) const;
-  // Every event recorded so far, one line each.
-  std::vector<std::string> All() const;
-
- private:
-  static void OnOpened(LyrHandle handle, const char* name, void* self);
-  static void OnOpenFailed(LyrHandle handle, const char* name, void* self);
-  static void OnClosed(LyrHandle handle, void* self);
-
-  struct Event {
-    char kind;  // 'o' opened, 'f' open failed, 'c' closed
-    LyrHandle handle;
-    std::string name;
-  };
-  mutable std::mutex mutex_;
-  std::vector<Event> events_;
-};
+// The events of a kind for a handle (null for open-failed) with that name.
+size_t CountNamed(const testsupport::EventRecorder& events, const std::string& kind,
+                  LyrHandle handle, const std::string& name);
 
 }  // namespace porttest

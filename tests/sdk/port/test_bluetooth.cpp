@@ -17,7 +17,7 @@ using testsupport::WaitUntil;
 namespace {
 
 TEST(BluetoothPort, EveryOpenFailsWithTheOpenFailedEvent) {
-  PortEventRecorder events;
+  testsupport::EventRecorder events;
   const int before = ZukHandleRegistry::Instance().CountForTest();
   struct Case {
     const char* address;
@@ -33,7 +33,8 @@ TEST(BluetoothPort, EveryOpenFailsWithTheOpenFailedEvent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     EXPECT_EQ(c.open(c.address, 0), nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return events.OpenFailedCount(c.address) == 1; }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return CountNamed(events, "openFailed", nullptr, c.address) == 1; }));
   }
   EXPECT_EQ(ZukHandleRegistry::Instance().CountForTest(), before);
 }

@@ -24,14 +24,14 @@ void WriteFile(const std::string& path, const std::string& text) {
 std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 TEST(FilePort, OpenTruncatesAndTheWrittenBytesAreTheContent) {
-  PortEventRecorder events;
+  testsupport::EventRecorder events;
   TempDir dir;
   const std::string path = dir / "job.bin";
   WriteFile(path, "an earlier job, longer than this one");
 
   LyrHandle h = Lyr_Port_OpenFile(path.c_str());
   ASSERT_NE(h, nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return events.OpenedCount(h, path) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "opened", h, path) == 1; }));
   auto* c = static_cast<ZukPortContext*>(h);
   EXPECT_EQ(c->config.portKind, PortKind_File);
   EXPECT_EQ(c->config.filePath, path);
@@ -40,7 +40,7 @@ TEST(FilePort, OpenTruncatesAndTheWrittenBytesAreTheContent) {
   EXPECT_EQ(Lyr_Port_Write(h, a.data(), int32_t(a.size()), 0), int32_t(a.size()));
   EXPECT_EQ(Lyr_Port_Write(h, b.data(), int32_t(b.size()), 0), int32_t(b.size()));
   EXPECT_EQ(Lyr_Port_Close(h), 1);
-  EXPECT_TRUE(WaitUntil([&] { return events.ClosedCount(h) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
   EXPECT_EQ(ReadFile(path), AsText(a) + AsText(b));
 }
 
@@ -102,7 +102,7 @@ TEST(FilePort, IsWriteOnly) {
 }
 
 TEST(FilePort, PathThatCannotBeOpenedFailsWithTheOpenFailedEvent) {
-  PortEventRecorder events;
+  testsupport::EventRecorder events;
   TempDir dir;
   const int before = ZukHandleRegistry::Instance().CountForTest();
   const std::string missingFolder = dir / "no-such-folder/job.bin";
@@ -111,7 +111,7 @@ TEST(FilePort, PathThatCannotBeOpenedFailsWithTheOpenFailedEvent) {
   for (const std::string& path : {missingFolder, tooLong}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(Lyr_Port_OpenFile(path.c_str()), nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return events.OpenFailedCount(path) == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "openFailed", nullptr, path) == 1; }));
     EXPECT_FALSE(FileExists(path));
   }
   EXPECT_EQ(ZukHandleRegistry::Instance().CountForTest(), before);

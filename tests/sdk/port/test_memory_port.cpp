@@ -71,14 +71,16 @@ TEST(MemoryPort, WriteThatDoesNotFitIsRefusedWhole) {
 }
 
 TEST(MemoryPort, CapacityZeroGivesNoHandleAndNoEvent) {
-  PortEventRecorder events;
+  testsupport::EventRecorder events;
   const int before = ZukHandleRegistry::Instance().CountForTest();
   EXPECT_EQ(Lyr_Port_OpenMemoryBuffer(0), nullptr);
   LyrHandle h = Lyr_Port_OpenMemoryBuffer(8);
   ASSERT_NE(h, nullptr);
   Lyr_Port_Close(h);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(events.All().empty());  // memory ports fire no events at all
+  // Memory ports fire no open or close events.
+  for (const char* kind : {"opened", "openFailed", "closed"})
+    EXPECT_TRUE(events.OfKind(kind).empty()) << kind;
   EXPECT_EQ(ZukHandleRegistry::Instance().CountForTest(), before);
 }
 

@@ -65,7 +65,7 @@ class TcpPortTest : public ::testing::Test {
     return Lyr_Port_OpenTcp(nullptr, "127.0.0.1", port ? port : listener.Port(), 3000, 0);
   }
 
-  PortEventRecorder events;
+  testsupport::EventRecorder events;
   TcpListener listener;
   int baseline = 0;
 };
@@ -75,7 +75,7 @@ TEST_F(TcpPortTest, WrittenBytesArriveExactlyAndSentBytesAreReadBack) {
   ASSERT_NE(h, nullptr);
   Fd peer = listener.Accept();
   ASSERT_TRUE(peer);
-  EXPECT_TRUE(WaitUntil([&] { return events.OpenedCount(h, "127.0.0.1") == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "opened", h, "127.0.0.1") == 1; }));
 
   // Larger than one socket buffer, so the write has to wait for the reader.
   const Bytes out = Pattern(300000);
@@ -101,7 +101,7 @@ TEST_F(TcpPortTest, WrittenBytesArriveExactlyAndSentBytesAreReadBack) {
 
   ClosingPeer closer(std::move(peer));
   EXPECT_EQ(Lyr_Port_Close(h), 1);
-  EXPECT_TRUE(WaitUntil([&] { return events.ClosedCount(h) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
 }
 
 TEST_F(TcpPortTest, SocketIsCloseOnExecWithTheOpensKeepAlive) {
@@ -117,7 +117,7 @@ TEST_F(TcpPortTest, SocketIsCloseOnExecWithTheOpensKeepAlive) {
   EXPECT_EQ(IntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), 2);
   ClosingPeer closer(std::move(peer));
   EXPECT_EQ(Lyr_Port_Close(h), 1);
-  EXPECT_TRUE(WaitUntil([&] { return events.ClosedCount(h) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
 }
 
 TEST_F(TcpPortTest, PortNumberKeepsItsLow16Bits) {
@@ -128,7 +128,7 @@ TEST_F(TcpPortTest, PortNumberKeepsItsLow16Bits) {
   EXPECT_EQ(Context(h)->config.tcpPort, listener.Port());
   ClosingPeer closer(std::move(peer));
   EXPECT_EQ(Lyr_Port_Close(h), 1);
-  EXPECT_TRUE(WaitUntil([&] { return events.ClosedCount(h) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
 }
 
 TEST_F(TcpPortTest, PeerClosingMidJobEndsTheReaderAndKeepsThePortOpen) {
@@ -161,7 +161,7 @@ TEST_F(TcpPortTest, PeerClosingMidJobEndsTheReaderAndKeepsThePortOpen) {
   DebugCapture capture;
   EXPECT_EQ(Lyr_Port_Close(h), 1);
   EXPECT_EQ(capture.Text().find(kForceClose), std::string::npos) << capture.Text();
-  EXPECT_TRUE(WaitUntil([&] { return events.ClosedCount(h) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
 }
 
 TEST_F(TcpPortTest, ResetByPeerInvalidatesTheHandleWithOneClosedEvent) {
@@ -174,11 +174,11 @@ TEST_F(TcpPortTest, ResetByPeerInvalidatesTheHandleWithOneClosedEvent) {
 
   ASSERT_TRUE(WaitUntil([&] { return ZukHandleRegistry::Instance().CountForTest() == baseline; }));
   // The event fires before the event thread drops the handle.
-  EXPECT_EQ(events.ClosedCount(h), 1);
+  EXPECT_EQ(events.Count("closed", h), 1u);
   EXPECT_EQ(Lyr_Port_IsOpened(h), 0);
   EXPECT_EQ(Lyr_Port_Close(h), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(events.ClosedCount(h), 1);
+  EXPECT_EQ(events.Count("closed", h), 1u);
 }
 
 TEST_F(TcpPortTest, PrinterKeepingItsSideOpenIsClosedByForce) {
@@ -191,29 +191,25 @@ TEST_F(TcpPortTest, PrinterKeepingItsSideOpenIsClosedByForce) {
   EXPECT_NE(capture.Text().find(kForceClose), std::string::npos) << capture.Text();
   // The graceful part went first: the printer read the end of the stream.
   EXPECT_TRUE(ReadsEndOfStream(peer.get()));
-  EXPECT_TRUE(WaitUntil([&] { return events.ClosedCount(h) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
 }
 
 TEST_F(TcpPortTest, ClosingFromTheReceivedEventDoesNotWaitForItself) {
-  static std::atomic<LyrHandle> target{nullptr};
-  static std::atomic<int> closes{0};
-  target = nullptr;
-  closes = 0;
-  auto onReceived = [](LyrHandle handle, const uint8_t*, int32_t, void*) {
-    if (handle == target) closes += Lyr_Port_Close(handle);
+  std::atomic<int> closes{0};
+  events.onReceivedUser = &closes;
+  events.onReceived = [](LyrHandle handle, void* user) {
+    *static_cast<std::atomic<int>*>(user) += Lyr_Port_Close(handle);
   };
-  ASSERT_EQ(Lyr_Port_AddOnPortReceivedEvent(onReceived, nullptr), 1);
   LyrHandle h = Open();
   ASSERT_NE(h, nullptr);
-  target = h;
   Fd peer = listener.Accept();
   ASSERT_TRUE(peer);
   ASSERT_TRUE(WriteBytes(peer.get(), {0x10, 0x04}));
   EXPECT_TRUE(WaitUntil([&] { return closes.load() == 1; }));
-  EXPECT_TRUE(WaitUntil([&] { return events.ClosedCount(h) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
   EXPECT_TRUE(WaitUntil([&] { return ZukHandleRegistry::Instance().CountForTest() == baseline; }));
   EXPECT_TRUE(ReadsEndOfStream(peer.get()));
-  Lyr_Port_RemoveOnPortReceivedEvent(onReceived);
+  events.onReceived = nullptr;
 }
 
 TEST_F(TcpPortTest, HostThatAcceptsNothingFailsWithinTheTimeOut) {
@@ -241,7 +237,8 @@ TEST_F(TcpPortTest, HostThatAcceptsNothingFailsWithinTheTimeOut) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(h, nullptr);
   EXPECT_LT(elapsed, std::chrono::seconds(10));
-  EXPECT_TRUE(WaitUntil([&] { return events.OpenFailedCount("127.0.0.1") == 1; }));
+  EXPECT_TRUE(
+      WaitUntil([&] { return CountNamed(events, "openFailed", nullptr, "127.0.0.1") == 1; }));
 }
 
 TEST_F(TcpPortTest, FailedOpensFireTheOpenFailedEvent) {
@@ -259,9 +256,10 @@ TEST_F(TcpPortTest, FailedOpensFireTheOpenFailedEvent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int before = events.OpenFailedCount(c.host);
+    size_t before = CountNamed(events, "openFailed", nullptr, c.host);
     EXPECT_EQ(Lyr_Port_OpenTcp(c.local, c.host, c.port, 2000, 0), nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return events.OpenFailedCount(c.host) == before + 1; }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return CountNamed(events, "openFailed", nullptr, c.host) == before + 1; }));
   }
   EXPECT_EQ(ZukHandleRegistry::Instance().CountForTest(), baseline);
   // Nothing reached the listener.
