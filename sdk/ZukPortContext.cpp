@@ -45,9 +45,13 @@ ZukPortContext::~ZukPortContext() {
   }
   // No read thread may still dispatch into the members below.
   com.WaitThreadsEnded();
+  tcp.WaitThreadsEnded();
+  udp.WaitThreadsEnded();
 }
 
-bool ZukPortContext::IsOwnThread() const { return com.IsOwnThread(); }
+bool ZukPortContext::IsOwnThread() const {
+  return com.IsOwnThread() || tcp.IsOwnThread() || udp.IsOwnThread();
+}
 
 static void DestroyOnOwnThread(void* context) { delete static_cast<ZukPortContext*>(context); }
 

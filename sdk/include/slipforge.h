@@ -47,11 +47,14 @@ typedef void* LyrHandle;
 LYR_API LyrHandle Lyr_Port_OpenCom(const char* name, int32_t baudrate, int32_t dataBits,
                                    int32_t parity, int32_t stopBits, int32_t flowControl,
                                    int32_t autoStatus);
-/* TCP client. localAddress may be null or empty. */
+/* TCP client. localAddress may be null or empty. host: a dotted IPv4
+ * address or a name (its first IPv4 address). timeoutMs bounds the connect;
+ * 0 or less leaves it to the system. */
 LYR_API LyrHandle Lyr_Port_OpenTcp(const char* localAddress, const char* host, int32_t port,
                                    int32_t timeoutMs, int32_t autoStatus);
 LYR_API LyrHandle Lyr_Port_OpenUsb(const char* name, int32_t autoStatus);
 LYR_API LyrHandle Lyr_Port_OpenLpt(const char* name);
+/* Creates or truncates the file; what is written becomes its content. */
 LYR_API LyrHandle Lyr_Port_OpenFile(const char* path);
 /* Bluetooth is not available on this platform: these opens always fail. */
 LYR_API LyrHandle Lyr_Port_OpenBtSpp(const char* address, int32_t autoStatus);

@@ -37,6 +37,16 @@ void ZukThreadIO::StopReadThreads() {
   while (readStarted_.load() != readEnded_.load()) platform::SleepMs(1);
 }
 
+bool ZukThreadIO::WaitReaderExit(uint32_t timeoutMs) {
+  if (readThreadId_.load() == platform::CurrentThreadId()) return false;
+  WholeSecondTimeout timeout(timeoutMs);
+  while (IsReadThreadRunning()) {
+    if (timeout.Expired()) return false;
+    platform::SleepMs(1);
+  }
+  return true;
+}
+
 void ZukThreadIO::ReadLoop(void* self) { static_cast<ZukThreadIO*>(self)->RunReadLoop(); }
 
 void ZukThreadIO::RunReadLoop() {
