@@ -27,6 +27,12 @@ R ForKind(LyrHandle handle, int32_t kind, R failure, F&& body) {
   return body(*ref.get());
 }
 
+LyrHandle OpenBtBleProto(int32_t kind, const char* address, int32_t autoStatus) {
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return Announce(OpenBtBleProtoContext(kind, address, autoStatus), address);
+  });
+}
+
 int32_t ReadFromReceiveRing(LyrHandle handle, uint8_t* buffer, int32_t length, int32_t timeoutMs,
                             bool untilTerminator, uint8_t terminator) {
   if (!buffer || length < 0) return -1;
@@ -104,27 +110,19 @@ LYR_API LyrHandle Lyr_Port_OpenBtBle(const char* address, int32_t autoStatus) {
 }
 
 LYR_API LyrHandle Lyr_Port_OpenBtBleProtoV2(const char* address, int32_t autoStatus) {
-  return Guarded<LyrHandle>(nullptr, [&] {
-    return Announce(OpenBtBleProtoContext(PortKind_BtBleProtoV2, address, autoStatus), address);
-  });
+  return OpenBtBleProto(PortKind_BtBleProtoV2, address, autoStatus);
 }
 
 LYR_API LyrHandle Lyr_Port_OpenBtBleProtoV3(const char* address, int32_t autoStatus) {
-  return Guarded<LyrHandle>(nullptr, [&] {
-    return Announce(OpenBtBleProtoContext(PortKind_BtBleProtoV3, address, autoStatus), address);
-  });
+  return OpenBtBleProto(PortKind_BtBleProtoV3, address, autoStatus);
 }
 
 LYR_API LyrHandle Lyr_Port_OpenBtBleProtoV4(const char* address, int32_t autoStatus) {
-  return Guarded<LyrHandle>(nullptr, [&] {
-    return Announce(OpenBtBleProtoContext(PortKind_BtBleProtoV4, address, autoStatus), address);
-  });
+  return OpenBtBleProto(PortKind_BtBleProtoV4, address, autoStatus);
 }
 
 LYR_API LyrHandle Lyr_Port_OpenBtBleProtoVA(const char* address, int32_t autoStatus) {
-  return Guarded<LyrHandle>(nullptr, [&] {
-    return Announce(OpenBtBleProtoContext(PortKind_BtBleProtoVA, address, autoStatus), address);
-  });
+  return OpenBtBleProto(PortKind_BtBleProtoVA, address, autoStatus);
 }
 
 LYR_API LyrHandle Lyr_Port_OpenMemoryBuffer(uint32_t capacity) {
