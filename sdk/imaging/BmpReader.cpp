@@ -80,3 +80,31 @@ std::optional<RgbImage> DecodeBmpImage(const uint8_t* data, size_t length) {
   }
   return image;
 }
+
+bool BmpPixelArrayPresent(const uint8_t* data, size_t length) {
+  if (!data || length < 2 || data[0] != 'B' || data[1] != 'M') return true;
+  if (length < kFileHeaderBytes + 16) return false;
+  const uint64_t pixelOffset = U32(data + 10);
+  const uint8_t* info = data + kFileHeaderBytes;
+  const uint32_t headerSize = U32(info);
+  int64_t width, height;
+  uint32_t bits, compression = 0;
+  if (headerSize == 12) {  // the OS/2 core header: 16-bit fields
+    width = U16(info + 4);
+    height = int16_t(U16(info + 6));
+    bits = U16(info + 10);
+  } else {
+    if (length < kFileHeaderBytes + 20) return false;
+    width = int32_t(U32(info + 4));
+    height = int32_t(U32(info + 8));
+    bits = U16(info + 14);
+    compression = U32(info + 16);
+  }
+  constexpr uint32_t kPlain = 0, kBitFields = 3, kAlphaBitFields = 6;
+  if (compression != kPlain && compression != kBitFields && compression != kAlphaBitFields)
+    return true;  // run-length data: its decoder finds out
+  if (width <= 0 || height == 0 || bits == 0 || bits > 64) return true;  // not ours to judge
+  const uint64_t rows = uint64_t(height < 0 ? -height : height);
+  const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
+  return pixelOffset <= length && rowBytes <= (length - pixelOffset) / rows;
+}

@@ -10,3 +10,9 @@
 // stb_image. The result is always top row first; bitsPerPixel is the
 // file's.
 std::optional<RgbImage> DecodeBmpImage(const uint8_t* data, size_t length);
+
+// False for BMP data whose uncompressed pixel array (any bit depth, plain
+// or bit fields) runs past the end of the data. stb_image would fill the
+// missing rows with zeros, which print black, so such data are refused
+// before they reach it. True for anything else.
+bool BmpPixelArrayPresent(const uint8_t* data, size_t length);

@@ -22,6 +22,13 @@ class FileCloser {
   int fd_;
 };
 
+// What the BMP reader declines goes to stb_image, except a BMP whose rows
+// are missing.
+std::optional<RgbImage> DecodeOtherImage(const uint8_t* data, size_t length) {
+  if (!BmpPixelArrayPresent(data, length)) return std::nullopt;
+  return DecodeWithStbImage(data, length);
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadImageFile(const char* path) {
@@ -46,7 +53,7 @@ std::optional<std::vector<uint8_t>> ReadImageFile(const char* path) {
 std::optional<RgbImage> DecodeImage(const uint8_t* data, size_t length) {
   if (!data || length == 0) return std::nullopt;
   if (auto bmp = DecodeBmpImage(data, length)) return bmp;
-  return DecodeWithStbImage(data, length);
+  return DecodeOtherImage(data, length);
 }
 
 std::optional<ImageSize> GetImageSizeFromData(const uint8_t* data, size_t length) {
@@ -68,7 +75,7 @@ std::optional<MonoRaster> DecodeImageDataToMonoRaster(const uint8_t* data, size_
   if (auto bmp = DecodeBmpImage(data, length)) {
     if (auto raster = ConvertRgbToMonoRaster(*bmp, width, height, method)) return raster;
   }
-  auto image = DecodeWithStbImage(data, length);
+  auto image = DecodeOtherImage(data, length);
   if (!image) return std::nullopt;
   return ConvertRgbToMonoRaster(*image, width, height, method);
 }
