@@ -10,6 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging/Resample.h"
 
 namespace {
@@ -201,12 +205,20 @@ inline Shares ComputeShares(double e) {
   if (std::fabs(e) >= 0x1p-1000) {
     // Bit for bit the same as dividing each product: e x 4 is exact, 6e is
     // 2 x 3e exactly, and halving or quartering commutes with rounding
-    // while nothing is subnormal. Saves two of five divisions.
+    // while nothing is subnormal. Two of five divisions are saved, and the
+    // next pixel's share (6) comes straight from a division.
     s.s4 = e * 4 / 44;
-    s.s3 = e * 3 / 44;
+#if defined(__SSE2__)
+    // Two divisions in one instruction; each lane rounds as if alone.
+    __m128d q = _mm_div_pd(_mm_set_pd(e * 5, e * 6), _mm_set1_pd(44));
+    s.s6 = _mm_cvtsd_f64(q);
+    s.s5 = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+#else
+    s.s6 = e * 6 / 44;
     s.s5 = e * 5 / 44;
+#endif
+    s.s3 = s.s6 * 0.5;
     s.s1 = s.s4 * 0.25;
-    s.s6 = s.s3 * 2;
   } else {
     s.s1 = e * 1 / 44;
     s.s3 = e * 3 / 44;
