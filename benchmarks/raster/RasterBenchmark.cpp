@@ -45,7 +45,12 @@ void ReceiptFileToRaster(benchmark::State& state) {
     benchmark::DoNotOptimize(raster);
   }
 }
-BENCHMARK(ReceiptFileToRaster)->ArgName("method")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReceiptFileToRaster)
+    ->ArgName("method")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 void ReceiptDecodeOnly(benchmark::State& state) {
   for (auto _ : state) {
@@ -63,14 +68,19 @@ void ReceiptConvertOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(raster);
   }
 }
-BENCHMARK(ReceiptConvertOnly)->ArgName("method")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReceiptConvertOnly)
+    ->ArgName("method")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 void ReceiptToJbig(benchmark::State& state) {
   const MonoRaster& raster = ReceiptRaster();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::vector<uint8_t> jbig =
-        CompressMonoRasterToJbig(raster.bytesPerRow, raster.width, raster.height, raster.bits.data());
+    std::vector<uint8_t> jbig = CompressMonoRasterToJbig(raster.bytesPerRow, raster.width,
+                                                         raster.height, raster.bits.data());
     bytes = jbig.size();
     benchmark::DoNotOptimize(jbig);
   }
@@ -90,12 +100,13 @@ void JbigKitEncoderPeer(benchmark::State& state) {
     std::unique_ptr<unsigned char[]> lines(new unsigned char[3 * bpl]());
     unsigned char* line[3] = {lines.get(), lines.get() + bpl, lines.get() + 2 * bpl};
     jbg85_enc_state s;
-    jbg85_enc_init(&s, unsigned(raster.width), unsigned(raster.height),
-                   [](unsigned char* start, size_t len, void* file) {
-                     auto* v = static_cast<std::vector<uint8_t>*>(file);
-                     v->insert(v->end(), start, start + len);
-                   },
-                   &out);
+    jbg85_enc_init(
+        &s, unsigned(raster.width), unsigned(raster.height),
+        [](unsigned char* start, size_t len, void* file) {
+          auto* v = static_cast<std::vector<uint8_t>*>(file);
+          v->insert(v->end(), start, start + len);
+        },
+        &out);
     jbg85_enc_options(&s, 0, 128, 127);
     for (int32_t y = 0; y < raster.height; ++y) {
       unsigned char* current = line[2];

@@ -47,14 +47,18 @@ constexpr DitherMatrix kDither = MakeDitherMatrix();
 
 int BytesPerPixel(PixelFormat format) {
   switch (format) {
-    case PixelFormat::Gray8: return 1;
+    case PixelFormat::Gray8:
+      return 1;
     case PixelFormat::Rgb24:
-    case PixelFormat::Bgr24: return 3;
+    case PixelFormat::Bgr24:
+      return 3;
     case PixelFormat::Argb32:
     case PixelFormat::Rgba32:
     case PixelFormat::Abgr32:
-    case PixelFormat::Bgra32: return 4;
-    default: return 0;
+    case PixelFormat::Bgra32:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -95,7 +99,9 @@ class GrayRows {
 class GrayBufferRows : public GrayRows {
  public:
   GrayBufferRows(const uint8_t* gray, int32_t stride) : gray_(gray), stride_(stride) {}
-  const uint8_t* Row(int32_t y, uint8_t*) const override { return gray_ + size_t(y) * size_t(stride_); }
+  const uint8_t* Row(int32_t y, uint8_t*) const override {
+    return gray_ + size_t(y) * size_t(stride_);
+  }
 
  private:
   const uint8_t* gray_;
@@ -121,13 +127,20 @@ using RowConverter = void (*)(const uint8_t*, int32_t, uint8_t*);
 
 RowConverter ConverterFor(PixelFormat format) {
   switch (format) {
-    case PixelFormat::Rgb24: return ConvertRow<0, 1, 2, -1, 3>;
-    case PixelFormat::Bgr24: return ConvertRow<2, 1, 0, -1, 3>;
-    case PixelFormat::Argb32: return ConvertRow<1, 2, 3, 0, 4>;
-    case PixelFormat::Rgba32: return ConvertRow<0, 1, 2, 3, 4>;
-    case PixelFormat::Abgr32: return ConvertRow<3, 2, 1, 0, 4>;
-    case PixelFormat::Bgra32: return ConvertRow<2, 1, 0, 3, 4>;
-    default: return nullptr;
+    case PixelFormat::Rgb24:
+      return ConvertRow<0, 1, 2, -1, 3>;
+    case PixelFormat::Bgr24:
+      return ConvertRow<2, 1, 0, -1, 3>;
+    case PixelFormat::Argb32:
+      return ConvertRow<1, 2, 3, 0, 4>;
+    case PixelFormat::Rgba32:
+      return ConvertRow<0, 1, 2, 3, 4>;
+    case PixelFormat::Abgr32:
+      return ConvertRow<3, 2, 1, 0, 4>;
+    case PixelFormat::Bgra32:
+      return ConvertRow<2, 1, 0, 3, 4>;
+    default:
+      return nullptr;
   }
 }
 
@@ -257,19 +270,39 @@ void DiffuseRow(const double* r0, double* r1, double* r2, int32_t width, uint8_t
       Shares s = ComputeShares(e);
       cur = pend + s.s6;
       pend = after + s.s4;
-      a0 += s.s3; a1 += s.s5; a2 += s.s6; a3 += s.s5; a4 += s.s3;
-      b0 += s.s1; b1 += s.s3; b2 += s.s4; b3 += s.s3; b4 += s.s1;
+      a0 += s.s3;
+      a1 += s.s5;
+      a2 += s.s6;
+      a3 += s.s5;
+      a4 += s.s3;
+      b0 += s.s1;
+      b1 += s.s3;
+      b2 += s.s4;
+      b3 += s.s3;
+      b4 += s.s1;
     } else {
       cur = pend;
       pend = after;
     }
     r1[x - 2 * Dir] = a0;
     r2[x - 2 * Dir] = b0;
-    a0 = a1; a1 = a2; a2 = a3; a3 = a4;
-    b0 = b1; b1 = b2; b2 = b3; b3 = b4;
+    a0 = a1;
+    a1 = a2;
+    a2 = a3;
+    a3 = a4;
+    b0 = b1;
+    b1 = b2;
+    b2 = b3;
+    b3 = b4;
   }
-  r1[x - 2 * Dir] = a0; r1[x - Dir] = a1; r1[x] = a2; r1[x + Dir] = a3;
-  r2[x - 2 * Dir] = b0; r2[x - Dir] = b1; r2[x] = b2; r2[x + Dir] = b3;
+  r1[x - 2 * Dir] = a0;
+  r1[x - Dir] = a1;
+  r1[x] = a2;
+  r1[x + Dir] = a3;
+  r2[x - 2 * Dir] = b0;
+  r2[x - Dir] = b1;
+  r2[x] = b2;
+  r2[x + Dir] = b3;
 }
 
 // Serpentine error diffusion: even rows left to right, odd rows right to
@@ -312,9 +345,12 @@ MonoRaster DiffuseErrorSerpentine(const GrayRows& rows, int32_t width, int32_t h
 std::optional<MonoRaster> Binarize(const GrayRows& rows, int32_t width, int32_t height,
                                    BinarizationMethod method) {
   switch (method) {
-    case BinarizationMethod::OrderedDither: return BinarizeOrderedDither(rows, width, height);
-    case BinarizationMethod::MeanThreshold: return BinarizeMeanThreshold(rows, width, height);
-    case BinarizationMethod::ErrorDiffusion: return DiffuseErrorSerpentine(rows, width, height);
+    case BinarizationMethod::OrderedDither:
+      return BinarizeOrderedDither(rows, width, height);
+    case BinarizationMethod::MeanThreshold:
+      return BinarizeMeanThreshold(rows, width, height);
+    case BinarizationMethod::ErrorDiffusion:
+      return DiffuseErrorSerpentine(rows, width, height);
   }
   return std::nullopt;
 }
@@ -327,11 +363,13 @@ bool RasterSizeFits(int32_t width, int32_t height) {
 }  // namespace
 
 const uint8_t kOrderedDitherMatrix[16][16] = {
-#define ROW(y)                                                                              \
-  {kDither.m[y][0], kDither.m[y][1], kDither.m[y][2], kDither.m[y][3], kDither.m[y][4],     \
-   kDither.m[y][5], kDither.m[y][6], kDither.m[y][7], kDither.m[y][8], kDither.m[y][9],     \
-   kDither.m[y][10], kDither.m[y][11], kDither.m[y][12], kDither.m[y][13], kDither.m[y][14], \
-   kDither.m[y][15]}
+#define ROW(y)                                                                                    \
+  {                                                                                               \
+    kDither.m[y][0], kDither.m[y][1], kDither.m[y][2], kDither.m[y][3], kDither.m[y][4],          \
+        kDither.m[y][5], kDither.m[y][6], kDither.m[y][7], kDither.m[y][8], kDither.m[y][9],      \
+        kDither.m[y][10], kDither.m[y][11], kDither.m[y][12], kDither.m[y][13], kDither.m[y][14], \
+        kDither.m[y][15]                                                                          \
+  }
     ROW(0), ROW(1), ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),
     ROW(8), ROW(9), ROW(10), ROW(11), ROW(12), ROW(13), ROW(14), ROW(15),
 #undef ROW
@@ -417,8 +455,9 @@ std::optional<MonoRaster> ConvertRgbToMonoRaster(const RgbImage& image, int32_t 
   }
   auto need = PixelBufferBytesNeeded(width, height, width * 3, PixelFormat::Rgb24);
   if (!need || *need > source->pixels.size()) return std::nullopt;
-  return Binarize(PixelRows(source->pixels.data(), width, width * 3, ConverterFor(PixelFormat::Rgb24)),
-                  width, height, method);
+  return Binarize(
+      PixelRows(source->pixels.data(), width, width * 3, ConverterFor(PixelFormat::Rgb24)), width,
+      height, method);
 }
 
 std::vector<uint8_t> ReverseRasterBitOrder(const uint8_t* pixels, int32_t rows, int32_t stride) {

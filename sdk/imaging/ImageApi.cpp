@@ -1,12 +1,11 @@
 // The Lyr_Image_ exports: JBIG images to and from callers' buffers.
-#include "slipforge.h"
-
 #include <climits>
 #include <memory>
 
 #include "ApiGuard.h"
 #include "imaging/Binarization.h"
 #include "imaging/Jbig85.h"
+#include "slipforge.h"
 
 namespace {
 
@@ -68,8 +67,7 @@ LYR_API int32_t Lyr_Image_DecodeRGBAImageFromJBIGData(const uint8_t* data, int32
     std::unique_ptr<uint8_t[]> raster(new uint8_t[measure.total]);
     JbigDecodeResult result = DecodeJbig85(data, size_t(length), raster.get(), measure.total);
     if (!result.ok() || result.width == 0 || result.height == 0 ||
-        !PixelCountFits(result.width, result.height) ||
-        result.bytesPerRow * 8 < result.width)
+        !PixelCountFits(result.width, result.height) || result.bytesPerRow * 8 < result.width)
       return 0;
     for (uint32_t y = 0; y < result.height; ++y) {
       const uint8_t* row = raster.get() + size_t(y) * result.bytesPerRow;
@@ -102,8 +100,8 @@ LYR_API int32_t Lyr_Image_GetCompressToJBIGDataBytes(const uint8_t* pixels, int3
 }
 
 LYR_API int32_t Lyr_Image_GetCompressToJBIGDataLength(const uint8_t* pixels, int32_t pixelsLength,
-                                                      int32_t width, int32_t height,
-                                                      int32_t stride, int32_t pixelFormat,
+                                                      int32_t width, int32_t height, int32_t stride,
+                                                      int32_t pixelFormat,
                                                       int32_t binarizationMethod) {
   return Guarded<int32_t>(0, [&]() -> int32_t {
     auto raster = RasterFromPixels(pixels, pixelsLength, width, height, stride, pixelFormat,

@@ -33,8 +33,8 @@ void* MapHugeAligned(size_t total, size_t* mappedLength) {
   void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   auto* start = static_cast<uint8_t*>(raw);
-  auto* aligned = reinterpret_cast<uint8_t*>(
-      (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1));
+  auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(start) + kHugePage - 1) &
+                                             ~(uintptr_t(kHugePage) - 1));
   if (aligned > start) munmap(start, size_t(aligned - start));
   uint8_t* end = start + span;
   if (end > aligned + rounded) munmap(aligned + rounded, size_t(end - (aligned + rounded)));

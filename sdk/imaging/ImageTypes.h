@@ -13,9 +13,9 @@ enum class PixelFormat : int32_t {
   Mono1Msb = 1,  // 1 bit, most significant bit = leftmost dot, 1 = black
   Mono1Lsb = 2,  // 1 bit, least significant bit = leftmost dot, 1 = black
   Gray8 = 3,
-  Rgb24 = 4,     // red, green, blue
+  Rgb24 = 4,  // red, green, blue
   Bgr24 = 5,
-  Argb32 = 6,    // alpha, red, green, blue
+  Argb32 = 6,  // alpha, red, green, blue
   Rgba32 = 7,
   Abgr32 = 8,
   Bgra32 = 9,

@@ -44,10 +44,13 @@ bool EncodeRows(int32_t bytesPerRow, int32_t width, int32_t rows, const uint8_t*
 
 struct GrowingSink {
   std::vector<uint8_t>* bytes;
-  void Put(const uint8_t* chunk, size_t length) { bytes->insert(bytes->end(), chunk, chunk + length); }
+  void Put(const uint8_t* chunk, size_t length) {
+    bytes->insert(bytes->end(), chunk, chunk + length);
+  }
 };
 
-int LineOut(const jbg85_dec_state*, unsigned char* start, size_t length, unsigned long, void* file) {
+int LineOut(const jbg85_dec_state*, unsigned char* start, size_t length, unsigned long,
+            void* file) {
   static_cast<BoundedSink*>(file)->Put(start, length);
   return 0;
 }

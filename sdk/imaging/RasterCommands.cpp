@@ -71,7 +71,8 @@ std::vector<uint8_t> EncodeRleRow(const uint8_t* row, int32_t length) {
   return out;
 }
 
-std::vector<uint8_t> BuildRleRasterCommand(int32_t bytesPerRow, int32_t rows, const uint8_t* raster) {
+std::vector<uint8_t> BuildRleRasterCommand(int32_t bytesPerRow, int32_t rows,
+                                           const uint8_t* raster) {
   if (!ValidRaster(bytesPerRow, rows, raster) || bytesPerRow > kMaxRleRowBytes) return {};
   std::vector<uint8_t> out;
   out.reserve(size_t(rows) * (size_t(bytesPerRow) + 6));
@@ -88,8 +89,8 @@ std::vector<uint8_t> BuildRleRasterCommand(int32_t bytesPerRow, int32_t rows, co
   return out;
 }
 
-std::vector<uint8_t> BuildJbigRasterCommand(int32_t bytesPerRow, int32_t rows, const uint8_t* raster,
-                                            int32_t blockRows) {
+std::vector<uint8_t> BuildJbigRasterCommand(int32_t bytesPerRow, int32_t rows,
+                                            const uint8_t* raster, int32_t blockRows) {
   if (!ValidRaster(bytesPerRow, rows, raster) || blockRows <= 0 || blockRows > 255 ||
       int64_t(bytesPerRow) * 8 > 0xFFFF)
     return {};
@@ -100,12 +101,11 @@ std::vector<uint8_t> BuildJbigRasterCommand(int32_t bytesPerRow, int32_t rows, c
   for (int32_t first = 0; first < rows; first += blockRows) {
     int32_t count = rows - first < blockRows ? rows - first : blockRows;
     const size_t headerAt = out.size();
-    const uint8_t head[8] = {0x1F, 0x28, 0x4A, 0, 0, uint8_t(width), uint8_t(width >> 8),
+    const uint8_t head[8] = {0x1F,          0x28, 0x4A, 0, 0, uint8_t(width), uint8_t(width >> 8),
                              uint8_t(count)};
     out.insert(out.end(), head, head + 8);
-    std::vector<uint8_t> block =
-        CompressMonoRasterToJbig(bytesPerRow, width, count,
-                                 raster + size_t(first) * size_t(bytesPerRow));
+    std::vector<uint8_t> block = CompressMonoRasterToJbig(
+        bytesPerRow, width, count, raster + size_t(first) * size_t(bytesPerRow));
     if (block.empty() || block.size() > kMaxJbigBlockBytes) return {};
     const uint32_t p = uint32_t(block.size() + 3);
     out[headerAt + 3] = uint8_t(p);

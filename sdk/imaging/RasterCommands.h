@@ -17,13 +17,14 @@ std::vector<uint8_t> BuildRasterBitImageCommand(int32_t bytesPerRow, int32_t row
 std::vector<uint8_t> EncodeRleRow(const uint8_t* row, int32_t length);
 
 // One 1F 28 50 command per row; rows of more than 127 bytes are refused.
-std::vector<uint8_t> BuildRleRasterCommand(int32_t bytesPerRow, int32_t rows, const uint8_t* raster);
+std::vector<uint8_t> BuildRleRasterCommand(int32_t bytesPerRow, int32_t rows,
+                                           const uint8_t* raster);
 
 // 1F 28 4A JBIG blocks of blockRows rows (1 to 255), each encoded as an
 // image bytesPerRow x 8 dots wide. Refused when the width does not fit 16
 // bits or a block's encoding exceeds 65532 bytes.
-std::vector<uint8_t> BuildJbigRasterCommand(int32_t bytesPerRow, int32_t rows, const uint8_t* raster,
-                                            int32_t blockRows);
+std::vector<uint8_t> BuildJbigRasterCommand(int32_t bytesPerRow, int32_t rows,
+                                            const uint8_t* raster, int32_t blockRows);
 
 // Page mode's GS 8 L store-and-print of the raster, its height rounded up to
 // a multiple of 8 with white rows.

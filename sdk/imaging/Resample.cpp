@@ -49,7 +49,8 @@ uint8_t ToByte(double value) {
 
 }  // namespace
 
-std::optional<RgbImage> ResampleImageBicubic(const RgbImage& source, int32_t width, int32_t height) {
+std::optional<RgbImage> ResampleImageBicubic(const RgbImage& source, int32_t width,
+                                             int32_t height) {
   if (source.empty() || width <= 0 || height <= 0) return std::nullopt;
   uint64_t bytes = uint64_t(width) * uint64_t(height) * 3;
   if (bytes > uint64_t(PTRDIFF_MAX)) return std::nullopt;

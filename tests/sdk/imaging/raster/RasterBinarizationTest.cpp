@@ -22,9 +22,9 @@ struct Layout {
 };
 // The channel orders of the PixelFormat table.
 const Layout kColorLayouts[] = {
-    {PixelFormat::Rgb24, 0, 1, 2, -1, 3},  {PixelFormat::Bgr24, 2, 1, 0, -1, 3},
-    {PixelFormat::Argb32, 1, 2, 3, 0, 4},  {PixelFormat::Rgba32, 0, 1, 2, 3, 4},
-    {PixelFormat::Abgr32, 3, 2, 1, 0, 4},  {PixelFormat::Bgra32, 2, 1, 0, 3, 4},
+    {PixelFormat::Rgb24, 0, 1, 2, -1, 3}, {PixelFormat::Bgr24, 2, 1, 0, -1, 3},
+    {PixelFormat::Argb32, 1, 2, 3, 0, 4}, {PixelFormat::Rgba32, 0, 1, 2, 3, 4},
+    {PixelFormat::Abgr32, 3, 2, 1, 0, 4}, {PixelFormat::Bgra32, 2, 1, 0, 3, 4},
 };
 
 // A width x height buffer of one colour in the layout, rows stride bytes
@@ -80,8 +80,8 @@ TEST(RasterBinarization, WhitePrintsNoDotInEveryFormatAndMethod) {
     for (uint8_t alpha : {uint8_t(255), uint8_t(0), uint8_t(77)}) {
       Bytes px = Fill(l, 13, 17, 13 * l.size + 3, 255, 255, 255, alpha);
       for (BinarizationMethod m : kMethods) {
-        auto raster = ConvertPixelsToMonoRaster(px.data(), px.size(), 13, 17, 13 * l.size + 3,
-                                                l.format, m);
+        auto raster =
+            ConvertPixelsToMonoRaster(px.data(), px.size(), 13, 17, 13 * l.size + 3, l.format, m);
         ASSERT_TRUE(raster);
         EXPECT_EQ(raster->bits, Bytes(raster->TotalBytes(), 0))
             << "format " << int(l.format) << " alpha " << int(alpha) << " method " << int(m);
@@ -97,10 +97,12 @@ TEST(RasterBinarization, WhitePrintsNoDotInEveryFormatAndMethod) {
 }
 
 TEST(RasterBinarization, BlackPrintsEveryDotByDitherAndDiffusion) {
-  for (BinarizationMethod m : {BinarizationMethod::OrderedDither, BinarizationMethod::ErrorDiffusion}) {
+  for (BinarizationMethod m :
+       {BinarizationMethod::OrderedDither, BinarizationMethod::ErrorDiffusion}) {
     for (const Layout& l : kColorLayouts) {
       Bytes px = Fill(l, 16, 9, 16 * l.size, 0, 0, 0, 255);
-      auto raster = ConvertPixelsToMonoRaster(px.data(), px.size(), 16, 9, 16 * l.size, l.format, m);
+      auto raster =
+          ConvertPixelsToMonoRaster(px.data(), px.size(), 16, 9, 16 * l.size, l.format, m);
       ASSERT_TRUE(raster);
       EXPECT_EQ(raster->bits, Bytes(raster->TotalBytes(), 0xFF)) << int(l.format);
     }
@@ -116,14 +118,13 @@ TEST(RasterBinarization, GrayFormulaTruncatesAndLaysAlphaOverWhite) {
     uint8_t withoutAlpha, withAlpha;
   };
   const Case cases[] = {
-      {255, 255, 255, 255, 255, 255},
-      {255, 0, 0, 255, 76, 76},        // 76.245
-      {0, 255, 0, 255, 149, 149},      // 149.685
-      {0, 0, 255, 255, 29, 29},        // 29.07
-      {10, 20, 30, 255, 18, 18},       // 18.15
-      {0, 0, 0, 0, 0, 255},            // 0 + 255 + 0.5
-      {0, 0, 0, 128, 0, 127},          // (1 - 128/255) x 255 = 127, + 0.5
-      {200, 100, 50, 51, 124, 229},    // 124.2; 124 x 0.2 + 204 + 0.5 = 229.3
+      {255, 255, 255, 255, 255, 255}, {255, 0, 0, 255, 76, 76},  // 76.245
+      {0, 255, 0, 255, 149, 149},                                // 149.685
+      {0, 0, 255, 255, 29, 29},                                  // 29.07
+      {10, 20, 30, 255, 18, 18},                                 // 18.15
+      {0, 0, 0, 0, 0, 255},                                      // 0 + 255 + 0.5
+      {0, 0, 0, 128, 0, 127},                                    // (1 - 128/255) x 255 = 127, + 0.5
+      {200, 100, 50, 51, 124, 229},  // 124.2; 124 x 0.2 + 204 + 0.5 = 229.3
       {255, 255, 255, 0, 255, 255},
   };
   for (const Layout& l : kColorLayouts) {
@@ -142,7 +143,8 @@ TEST(RasterBinarization, GrayFormulaTruncatesAndLaysAlphaOverWhite) {
 TEST(RasterBinarization, DitherMatrixIsBayerWithoutTwoHundredFiftyFive) {
   // First row as the definition lists it; one entry of every value 0-253,
   // 254 twice (row 7 column 8, and row 15 column 0 in place of 255).
-  const uint8_t firstRow[16] = {0, 128, 32, 160, 8, 136, 40, 168, 2, 130, 34, 162, 10, 138, 42, 170};
+  const uint8_t firstRow[16] = {0, 128, 32, 160, 8,  136, 40, 168,
+                                2, 130, 34, 162, 10, 138, 42, 170};
   for (int x = 0; x < 16; ++x) EXPECT_EQ(kOrderedDitherMatrix[0][x], firstRow[x]);
   int count[256] = {};
   for (auto& row : kOrderedDitherMatrix)
@@ -182,8 +184,9 @@ TEST(RasterBinarization, UniformGraysByMethod) {
   };
   for (const Row& r : {Row{{10, 20}, 0x80}, Row{{10, 20, 30}, 0x80}, Row{{0, 0, 255}, 0xC0},
                        Row{{100, 101, 101, 101}, 0x80}}) {
-    auto raster = ConvertGrayToMonoRaster(r.gray.data(), r.gray.size(), int32_t(r.gray.size()), 1,
-                                          int32_t(r.gray.size()), BinarizationMethod::MeanThreshold);
+    auto raster =
+        ConvertGrayToMonoRaster(r.gray.data(), r.gray.size(), int32_t(r.gray.size()), 1,
+                                int32_t(r.gray.size()), BinarizationMethod::MeanThreshold);
     ASSERT_TRUE(raster);
     EXPECT_EQ(raster->bits[0], r.bits);
   }
@@ -202,7 +205,7 @@ TEST(RasterBinarization, TenDotsWideGivesTwoBytesWithClearPadding) {
 TEST(RasterBinarization, ErrorDiffusionMatchesTheFullArrayAlgorithm) {
   // Against the literal algorithm above, on shapes where the margins, the
   // serpentine turns and rows shorter than the window all matter.
-  const std::pair<int32_t, int32_t> shapes[] = {{1, 1}, {1, 9}, {9, 1},  {2, 2},
+  const std::pair<int32_t, int32_t> shapes[] = {{1, 1}, {1, 9}, {9, 1},   {2, 2},
                                                 {3, 7}, {7, 5}, {33, 20}, {64, 3}};
   std::mt19937 random(7);
   for (auto [w, h] : shapes) {
@@ -210,7 +213,9 @@ TEST(RasterBinarization, ErrorDiffusionMatchesTheFullArrayAlgorithm) {
       Bytes gray(size_t(w * h));
       for (auto& g : gray) {
         uint32_t r = random();
-        g = kind == 0 ? uint8_t(r) : kind == 1 ? uint8_t(r % 2 ? 255 : r % 64) : uint8_t(120 + r % 16);
+        g = kind == 0   ? uint8_t(r)
+            : kind == 1 ? uint8_t(r % 2 ? 255 : r % 64)
+                        : uint8_t(120 + r % 16);
       }
       auto raster = ConvertGrayToMonoRaster(gray.data(), gray.size(), w, h, w,
                                             BinarizationMethod::ErrorDiffusion);
@@ -266,8 +271,8 @@ TEST(RasterBinarization, PaddingBitsSetOrClearedFromStartColumn) {
     Bytes expected;
   };
   const Case cases[] = {
-      {0, false, {0x00, 0x00}}, {0, true, {0xFF, 0xFF}},  {5, false, {0xA0, 0x00}},
-      {5, true, {0xA7, 0xFF}},  {8, false, {0xA5, 0x00}}, {13, true, {0xA5, 0x5F}},
+      {0, false, {0x00, 0x00}},  {0, true, {0xFF, 0xFF}},  {5, false, {0xA0, 0x00}},
+      {5, true, {0xA7, 0xFF}},   {8, false, {0xA5, 0x00}}, {13, true, {0xA5, 0x5F}},
       {16, false, {0xA5, 0x5A}}, {40, true, {0xA5, 0x5A}},
   };
   for (const Case& c : cases)

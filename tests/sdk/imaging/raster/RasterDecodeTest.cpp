@@ -5,6 +5,7 @@
 #include "RasterTestUtil.h"
 #include "TestSupport.h"
 #include "imaging/BmpReader.h"
+#include "imaging/ImageBuffer.h"
 #include "imaging/ImageDecoding.h"
 
 using namespace rastertest;
@@ -69,12 +70,14 @@ TEST(RasterDecode, FixturesGiveTheirGoldenRasterByEveryMethod) {
       Pbm golden = ReadPbm(Fixture(GoldenFile(c, m)));
       ASSERT_EQ(golden.width, width);
       ASSERT_EQ(golden.height, height);
-      auto fromFile = DecodeImageFileToMonoRaster(Fixture(c.file).c_str(), width, height, kMethods[m]);
+      auto fromFile =
+          DecodeImageFileToMonoRaster(Fixture(c.file).c_str(), width, height, kMethods[m]);
       ASSERT_TRUE(fromFile);
       EXPECT_EQ(fromFile->bytesPerRow, (width + 7) / 8);
       EXPECT_EQ(fromFile->TotalBytes(), size_t(fromFile->bytesPerRow) * size_t(height));
       EXPECT_EQ(Picture(*fromFile), Picture(golden));
-      auto fromData = DecodeImageDataToMonoRaster(data.data(), data.size(), width, height, kMethods[m]);
+      auto fromData =
+          DecodeImageDataToMonoRaster(data.data(), data.size(), width, height, kMethods[m]);
       ASSERT_TRUE(fromData);
       EXPECT_EQ(fromData->bits, fromFile->bits);
     }
@@ -121,9 +124,9 @@ TEST(RasterDecode, CorruptTruncatedAndOversizedImagesAreRefused) {
   };
   std::vector<Broken> cases;
   auto cut = [](const Bytes& b, size_t keep) { return Bytes(b.begin(), b.begin() + long(keep)); };
-  for (const char* f : {"blocks_1bit.bmp", "blocks_4bit.bmp", "blocks_8bit_topdown.bmp",
-                        "blocks_24bit.bmp", "blocks_32bit.bmp", "colors.png", "gradient.png",
-                        "blocks.jpg"}) {
+  for (const char* f :
+       {"blocks_1bit.bmp", "blocks_4bit.bmp", "blocks_8bit_topdown.bmp", "blocks_24bit.bmp",
+        "blocks_32bit.bmp", "colors.png", "gradient.png", "blocks.jpg"}) {
     Bytes b = ReadBytes(Fixture(f));
     cases.push_back({f, cut(b, b.size() * 3 / 4)});  // rows or compressed data missing
     cases.push_back({f, cut(b, 20)});                // only the start of the header
@@ -134,16 +137,31 @@ TEST(RasterDecode, CorruptTruncatedAndOversizedImagesAreRefused) {
   // at 24 bits, and a height of INT32_MIN; each must fail before anything
   // of that size is allocated.
   Bytes huge = ReadBytes(Fixture("blocks_24bit.bmp"));
-  huge[18] = 0xA0; huge[19] = 0x86; huge[20] = 0x01; huge[21] = 0x00;  // width 100000
-  huge[22] = 0xA0; huge[23] = 0x86; huge[24] = 0x01; huge[25] = 0x00;  // height 100000
+  huge[18] = 0xA0;
+  huge[19] = 0x86;
+  huge[20] = 0x01;
+  huge[21] = 0x00;  // width 100000
+  huge[22] = 0xA0;
+  huge[23] = 0x86;
+  huge[24] = 0x01;
+  huge[25] = 0x00;  // height 100000
   cases.push_back({"huge 24-bit bmp", huge});
-  huge[22] = 0x00; huge[23] = 0x00; huge[24] = 0x00; huge[25] = 0x80;  // height INT32_MIN
+  huge[22] = 0x00;
+  huge[23] = 0x00;
+  huge[24] = 0x00;
+  huge[25] = 0x80;  // height INT32_MIN
   cases.push_back({"INT32_MIN height", huge});
   Bytes hugePalette = ReadBytes(Fixture("blocks_8bit_topdown.bmp"));
-  hugePalette[14] = 0xFF; hugePalette[15] = 0xFF; hugePalette[16] = 0xFF; hugePalette[17] = 0x7F;
+  hugePalette[14] = 0xFF;
+  hugePalette[15] = 0xFF;
+  hugePalette[16] = 0xFF;
+  hugePalette[17] = 0x7F;
   cases.push_back({"header size past the data", hugePalette});
   Bytes offset = ReadBytes(Fixture("blocks_1bit.bmp"));
-  offset[10] = 0xFF; offset[11] = 0xFF; offset[12] = 0xFF; offset[13] = 0xFF;
+  offset[10] = 0xFF;
+  offset[11] = 0xFF;
+  offset[12] = 0xFF;
+  offset[13] = 0xFF;
   cases.push_back({"pixel offset past the data", offset});
 
   for (const Broken& c : cases) {
@@ -154,8 +172,10 @@ TEST(RasterDecode, CorruptTruncatedAndOversizedImagesAreRefused) {
     std::string path = dir / "broken";
     WriteBytes(path, c.data);
     EXPECT_FALSE(GetImageSizeFromFile(path.c_str()));
-    EXPECT_FALSE(DecodeImageFileToMonoRaster(path.c_str(), 40, 24, BinarizationMethod::ErrorDiffusion));
-    EXPECT_FALSE(ImageDataToColumnBitmap(c.data.data(), c.data.size(), BinarizationMethod::OrderedDither));
+    EXPECT_FALSE(
+        DecodeImageFileToMonoRaster(path.c_str(), 40, 24, BinarizationMethod::ErrorDiffusion));
+    EXPECT_FALSE(
+        ImageDataToColumnBitmap(c.data.data(), c.data.size(), BinarizationMethod::OrderedDither));
   }
 }
 
@@ -165,9 +185,14 @@ TEST(RasterDecode, WhiteImageFilePrintsNoDot) {
   testsupport::TempDir dir;
   std::string png = dir / "white.png", bmp = dir / "white.bmp";
   int status = -1;
-  testsupport::RunCommand("/usr/bin/python3 -c \"from PIL import Image; "
-                          "im = Image.new('RGB', (50, 30), 'white'); im.save('" + png + "'); "
-                          "im.save('" + bmp + "')\"", &status);
+  testsupport::RunCommand(
+      "/usr/bin/python3 -c \"from PIL import Image; "
+      "im = Image.new('RGB', (50, 30), 'white'); im.save('" +
+          png +
+          "'); "
+          "im.save('" +
+          bmp + "')\"",
+      &status);
   ASSERT_EQ(status, 0);
   for (const std::string& path : {png, bmp}) {
     for (BinarizationMethod m : kMethods) {
@@ -186,7 +211,8 @@ TEST(RasterDecode, ColumnBitmapPacksColumnsTopDotFirst) {
   // squares are black.
   const char* grid[3] = {"10110", "01101", "11001"};
   Bytes data = ReadBytes(Fixture("blocks_4bit.bmp"));
-  auto bitmap = ImageDataToColumnBitmap(data.data(), data.size(), BinarizationMethod::ErrorDiffusion);
+  auto bitmap =
+      ImageDataToColumnBitmap(data.data(), data.size(), BinarizationMethod::ErrorDiffusion);
   ASSERT_TRUE(bitmap);
   EXPECT_EQ(bitmap->width, 40);
   EXPECT_EQ(bitmap->bytesPerColumn, 3);
@@ -199,7 +225,8 @@ TEST(RasterDecode, ColumnBitmapPacksColumnsTopDotFirst) {
 
   // 13 rows: the last byte of each column has 3 rows, the 5 bits after them 0.
   Bytes colors = ReadBytes(Fixture("colors_8bit.bmp"));
-  auto partial = ImageDataToColumnBitmap(colors.data(), colors.size(), BinarizationMethod::OrderedDither);
+  auto partial =
+      ImageDataToColumnBitmap(colors.data(), colors.size(), BinarizationMethod::OrderedDither);
   ASSERT_TRUE(partial);
   EXPECT_EQ(partial->bytesPerColumn, 2);
   Pbm golden = ReadPbm(Fixture("colors.ordered.pbm"));
@@ -209,5 +236,48 @@ TEST(RasterDecode, ColumnBitmapPacksColumnsTopDotFirst) {
       bool got = partial->bytes[size_t(x * 2 + y / 8)] & (0x80 >> (y % 8));
       EXPECT_EQ(got, expected) << x << "," << y;
     }
+  }
+}
+
+TEST(RasterDecode, LargeImagesUseMappedBuffers) {
+  // Buffers of a megabyte and more are mapped on their own (not under
+  // AddressSanitizer): growing and shrinking keeps the contents.
+  uint8_t* p = static_cast<uint8_t*>(AllocateImageMemory(3u << 20));
+  ASSERT_NE(p, nullptr);
+  for (size_t i = 0; i < (3u << 20); ++i) p[i] = uint8_t(i * 13);
+  p = static_cast<uint8_t*>(ReallocateImageMemory(p, (3u << 20) + 1000));  // within the mapping
+  ASSERT_NE(p, nullptr);
+  p = static_cast<uint8_t*>(ReallocateImageMemory(p, 9u << 20));
+  ASSERT_NE(p, nullptr);
+  p = static_cast<uint8_t*>(ReallocateImageMemory(p, 1000));
+  ASSERT_NE(p, nullptr);
+  for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(p[i], uint8_t(i * 13)) << i;
+  FreeImageMemory(p);
+
+  // A 1280 x 1024 PNG (4 MB of pixels) of black and white squares of 64
+  // dots, drawn here by Pillow: every method prints exactly the black ones.
+  testsupport::TempDir dir;
+  std::string png = dir / "large.png";
+  int status = -1;
+  testsupport::RunCommand(
+      "/usr/bin/python3 -c \"from PIL import Image, ImageDraw; "
+      "im = Image.new('RGB', (1280, 1024), 'white'); d = ImageDraw.Draw(im); "
+      "[d.rectangle((x * 64, y * 64, x * 64 + 63, y * 64 + 63), fill='black') "
+      "for x in range(20) for y in range(16) if (x + y) % 3 == 0]; "
+      "im.save('" +
+          png + "')\"",
+      &status);
+  ASSERT_EQ(status, 0);
+  for (BinarizationMethod m : kMethods) {
+    auto raster = DecodeImageFileToMonoRaster(png.c_str(), 1280, 1024, m);
+    ASSERT_TRUE(raster);
+    ASSERT_EQ(raster->bytesPerRow, 160);
+    int wrong = 0;
+    for (int y = 0; y < 1024; ++y)
+      for (int x = 0; x < 1280; x += 8) {
+        uint8_t expected = (x / 64 + y / 64) % 3 == 0 ? 0xFF : 0x00;
+        wrong += raster->bits[size_t(y) * 160 + size_t(x / 8)] != expected;
+      }
+    EXPECT_EQ(wrong, 0) << int(m);
   }
 }

@@ -21,25 +21,31 @@ struct Sample {
 }  // namespace
 
 TEST(RasterImageApi, SizeAndPixelsOfJbigKitsEncoding) {
-  Sample s;
-  int32_t width = -1, height = -1;
-  EXPECT_EQ(Lyr_Image_DecodeImageSizeFromJBIGData(s.jbig.data(), int32_t(s.jbig.size()), &width,
-                                                  &height),
-            1);
-  EXPECT_EQ(width, 37);
-  EXPECT_EQ(height, 11);
-  std::vector<uint32_t> pixels(size_t(width * height), 0);
-  width = height = -1;
-  ASSERT_EQ(Lyr_Image_DecodeRGBAImageFromJBIGData(s.jbig.data(), int32_t(s.jbig.size()), kWhite,
-                                                  kInk, pixels.data(), &width, &height),
-            1);
-  EXPECT_EQ(width, 37);
-  EXPECT_EQ(height, 11);
-  for (int y = 0; y < 11; ++y)
-    for (int x = 0; x < 37; ++x) {
-      bool black = s.pbm.bits[size_t(y * 5 + x / 8)] & (0x80 >> (x % 8));
-      EXPECT_EQ(pixels[size_t(y * 37 + x)], black ? kInk : kWhite) << x << "," << y;
-    }
+  // With the library's parameters, and with pbmtojbg85's defaults (typical
+  // prediction, 8-dot window).
+  for (const char* options : {"-p 0 -m 127 -s 128", ""}) {
+    SCOPED_TRACE(options);
+    Sample s;
+    s.jbig = PbmToJbig(s.pbm, options);
+    int32_t width = -1, height = -1;
+    EXPECT_EQ(Lyr_Image_DecodeImageSizeFromJBIGData(s.jbig.data(), int32_t(s.jbig.size()), &width,
+                                                    &height),
+              1);
+    EXPECT_EQ(width, 37);
+    EXPECT_EQ(height, 11);
+    std::vector<uint32_t> pixels(size_t(width * height), 0);
+    width = height = -1;
+    ASSERT_EQ(Lyr_Image_DecodeRGBAImageFromJBIGData(s.jbig.data(), int32_t(s.jbig.size()), kWhite,
+                                                    kInk, pixels.data(), &width, &height),
+              1);
+    EXPECT_EQ(width, 37);
+    EXPECT_EQ(height, 11);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 37; ++x) {
+        bool black = s.pbm.bits[size_t(y * 5 + x / 8)] & (0x80 >> (x % 8));
+        EXPECT_EQ(pixels[size_t(y * 37 + x)], black ? kInk : kWhite) << x << "," << y;
+      }
+  }
 }
 
 TEST(RasterImageApi, FailuresWriteZeroSizes) {
@@ -58,7 +64,8 @@ TEST(RasterImageApi, FailuresWriteZeroSizes) {
                         {"truncated", truncated.data(), int32_t(truncated.size())}};
   for (const Case& c : cases) {
     int32_t width = 7, height = 7;
-    EXPECT_EQ(Lyr_Image_DecodeImageSizeFromJBIGData(c.data, c.length, &width, &height), 0) << c.what;
+    EXPECT_EQ(Lyr_Image_DecodeImageSizeFromJBIGData(c.data, c.length, &width, &height), 0)
+        << c.what;
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
     width = height = 7;
@@ -93,12 +100,12 @@ TEST(RasterImageApi, ImagesWhosePixelCountOverflowsAreRefused) {
     uint32_t room[4] = {1, 2, 3, 4};
     int32_t width = 7, height = 7;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Lyr_Image_DecodeRGBAImageFromJBIGData(data.data(), int32_t(data.size()), kWhite,
-                                                    kInk, room, &width, &height),
+    EXPECT_EQ(Lyr_Image_DecodeRGBAImageFromJBIGData(data.data(), int32_t(data.size()), kWhite, kInk,
+                                                    room, &width, &height),
               0);
-    EXPECT_EQ(Lyr_Image_DecodeImageSizeFromJBIGData(data.data(), int32_t(data.size()), &width,
-                                                    &height),
-              0);
+    EXPECT_EQ(
+        Lyr_Image_DecodeImageSizeFromJBIGData(data.data(), int32_t(data.size()), &width, &height),
+        0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
@@ -149,8 +156,8 @@ TEST(RasterImageApi, CompressPixelsToJbig) {
   EXPECT_EQ(Lyr_Image_GetCompressToJBIGDataLength(px.data(), length, w, h, stride, 0, 0), 0);
   EXPECT_EQ(Lyr_Image_GetCompressToJBIGDataLength(px.data(), length, w, h, stride, 10, 0), 0);
   EXPECT_EQ(Lyr_Image_GetCompressToJBIGDataLength(nullptr, length, w, h, stride, 3, 0), 0);
-  EXPECT_EQ(Lyr_Image_GetCompressToJBIGDataBytes(px.data(), length, w, h, stride, 3, 0, nullptr, 10),
-            0);
+  EXPECT_EQ(
+      Lyr_Image_GetCompressToJBIGDataBytes(px.data(), length, w, h, stride, 3, 0, nullptr, 10), 0);
 }
 
 TEST(RasterImageApi, OneBitPixelsAtTheCallersWidth) {

@@ -14,7 +14,7 @@ struct Shape {
 };
 // Widths on and off byte boundaries, one row, one column, stripes of 128
 // rows crossed, nearly white and noisy content.
-const Shape kShapes[] = {{1, 1, 50},    {8, 1, 50},   {37, 11, 30}, {576, 300, 5},
+const Shape kShapes[] = {{1, 1, 50},     {8, 1, 50},   {37, 11, 30}, {576, 300, 5},
                          {100, 129, 50}, {1, 200, 40}, {333, 2, 90}};
 
 }  // namespace
@@ -82,7 +82,8 @@ TEST(RasterJbig, BoundedOutputReportsWhatDidNotFit) {
   EXPECT_EQ(written, length);
   EXPECT_EQ(exact, CompressMonoRasterToJbig(8, 64, 40, raster.data()));
   Bytes shortBuffer(length - 1, 0xEE);
-  EXPECT_FALSE(EncodeJbig85(8, 64, 40, raster.data(), shortBuffer.data(), shortBuffer.size(), &written));
+  EXPECT_FALSE(
+      EncodeJbig85(8, 64, 40, raster.data(), shortBuffer.data(), shortBuffer.size(), &written));
   EXPECT_EQ(written, length);
 
   // Decoding into one byte less than the image: the image is complete but

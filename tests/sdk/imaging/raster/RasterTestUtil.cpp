@@ -11,7 +11,9 @@
 
 namespace rastertest {
 
-std::string Fixture(const std::string& name) { return std::string(RASTER_FIXTURES_DIR) + "/" + name; }
+std::string Fixture(const std::string& name) {
+  return std::string(RASTER_FIXTURES_DIR) + "/" + name;
+}
 
 Bytes ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,7 +58,8 @@ std::string Picture(int32_t width, int32_t height, int32_t bytesPerRow, const ui
   std::string text;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x)
-      text += (bits[size_t(y) * size_t(bytesPerRow) + size_t(x / 8)] & (0x80 >> (x % 8))) ? '#' : '.';
+      text +=
+          (bits[size_t(y) * size_t(bytesPerRow) + size_t(x / 8)] & (0x80 >> (x % 8))) ? '#' : '.';
     text += '\n';
   }
   return text;
@@ -81,13 +84,13 @@ Bytes RandomRaster(int32_t width, int32_t height, uint32_t seed, int blackPercen
   return bits;
 }
 
-Bytes PbmToJbig(const Pbm& pbm) {
+Bytes PbmToJbig(const Pbm& pbm, const std::string& options) {
   testsupport::TempDir dir;
   WritePbm(dir / "in.pbm", pbm.width, pbm.height, pbm.bits);
   int status = -1;
-  testsupport::RunCommand("pbmtojbg85 -p 0 -m 127 -s 128 '" + (dir / "in.pbm") + "' '" +
-                              (dir / "out.jbg") + "' 2>&1",
-                          &status);
+  testsupport::RunCommand(
+      "pbmtojbg85 " + options + " '" + (dir / "in.pbm") + "' '" + (dir / "out.jbg") + "' 2>&1",
+      &status);
   EXPECT_EQ(status, 0) << "pbmtojbg85 failed";
   return ReadBytes(dir / "out.jbg");
 }

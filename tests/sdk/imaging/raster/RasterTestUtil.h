@@ -32,8 +32,9 @@ std::string Picture(const Pbm& pbm);
 // Random bits with the padding past width cleared.
 Bytes RandomRaster(int32_t width, int32_t height, uint32_t seed, int blackPercent = 50);
 
-// Runs JBIG-KIT's pbmtojbg85 with the library's parameters, or jbgtopbm85.
-Bytes PbmToJbig(const Pbm& pbm);
+// Runs JBIG-KIT's pbmtojbg85 (by default with the library's parameters), or
+// jbgtopbm85.
+Bytes PbmToJbig(const Pbm& pbm, const std::string& options = "-p 0 -m 127 -s 128");
 Pbm JbigToPbm(const Bytes& jbig);
 
 }  // namespace rastertest
