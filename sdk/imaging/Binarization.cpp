@@ -20,10 +20,6 @@ namespace {
 
 constexpr uint64_t kMaxBytes = uint64_t(PTRDIFF_MAX);
 
-struct DitherMatrix {
-  uint8_t m[16][16];
-};
-
 // The Bayer index matrix, each level built from the half-size one as the
 // quadrants 4M, 4M + 2 / 4M + 3, 4M + 1.
 constexpr DitherMatrix MakeDitherMatrix() {
@@ -42,8 +38,6 @@ constexpr DitherMatrix MakeDitherMatrix() {
   d.m[15][0] = 254;
   return d;
 }
-
-constexpr DitherMatrix kDither = MakeDitherMatrix();
 
 int BytesPerPixel(PixelFormat format) {
   switch (format) {
@@ -177,7 +171,7 @@ MonoRaster BinarizeOrderedDither(const GrayRows& rows, int32_t width, int32_t he
   std::unique_ptr<uint8_t[]> scratch(new uint8_t[size_t(width)]);
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* gray = rows.Row(y, scratch.get());
-    const uint8_t* thresholds = kDither.m[y & 15];
+    const uint8_t* thresholds = kOrderedDither.m[y & 15];
     uint8_t* out = raster.bits.data() + size_t(y) * size_t(raster.bytesPerRow);
     for (int32_t x = 0; x < width; ++x)
       if (gray[x] <= thresholds[x & 15]) SetDot(out, x);
@@ -362,18 +356,7 @@ bool RasterSizeFits(int32_t width, int32_t height) {
 
 }  // namespace
 
-const uint8_t kOrderedDitherMatrix[16][16] = {
-#define ROW(y)                                                                                    \
-  {                                                                                               \
-    kDither.m[y][0], kDither.m[y][1], kDither.m[y][2], kDither.m[y][3], kDither.m[y][4],          \
-        kDither.m[y][5], kDither.m[y][6], kDither.m[y][7], kDither.m[y][8], kDither.m[y][9],      \
-        kDither.m[y][10], kDither.m[y][11], kDither.m[y][12], kDither.m[y][13], kDither.m[y][14], \
-        kDither.m[y][15]                                                                          \
-  }
-    ROW(0), ROW(1), ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),
-    ROW(8), ROW(9), ROW(10), ROW(11), ROW(12), ROW(13), ROW(14), ROW(15),
-#undef ROW
-};
+constexpr DitherMatrix kOrderedDither = MakeDitherMatrix();
 
 std::optional<uint64_t> PixelBufferBytesNeeded(int32_t width, int32_t height, int32_t stride,
                                                PixelFormat format) {

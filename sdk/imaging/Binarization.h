@@ -12,7 +12,10 @@
 
 // The ordered-dither thresholds: the 16 x 16 Bayer matrix, except that the
 // entry at row 15, column 0 is 254, so gray 255 never prints a dot.
-extern const uint8_t kOrderedDitherMatrix[16][16];
+struct DitherMatrix {
+  uint8_t m[16][16];  // [row][column]
+};
+extern const DitherMatrix kOrderedDither;
 
 // Bytes a pixel buffer must hold for the layout (formats 1 and 2: whole
 // rows of stride bytes; others: up to the last pixel). Nothing when the

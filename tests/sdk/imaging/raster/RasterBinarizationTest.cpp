@@ -145,15 +145,15 @@ TEST(RasterBinarization, DitherMatrixIsBayerWithoutTwoHundredFiftyFive) {
   // 254 twice (row 7 column 8, and row 15 column 0 in place of 255).
   const uint8_t firstRow[16] = {0, 128, 32, 160, 8,  136, 40, 168,
                                 2, 130, 34, 162, 10, 138, 42, 170};
-  for (int x = 0; x < 16; ++x) EXPECT_EQ(kOrderedDitherMatrix[0][x], firstRow[x]);
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(kOrderedDither.m[0][x], firstRow[x]);
   int count[256] = {};
-  for (auto& row : kOrderedDitherMatrix)
+  for (auto& row : kOrderedDither.m)
     for (uint8_t v : row) ++count[v];
   for (int v = 0; v < 254; ++v) EXPECT_EQ(count[v], 1) << v;
   EXPECT_EQ(count[254], 2);
   EXPECT_EQ(count[255], 0);
-  EXPECT_EQ(kOrderedDitherMatrix[7][8], 254);
-  EXPECT_EQ(kOrderedDitherMatrix[15][0], 254);
+  EXPECT_EQ(kOrderedDither.m[7][8], 254);
+  EXPECT_EQ(kOrderedDither.m[15][0], 254);
 }
 
 TEST(RasterBinarization, UniformGraysByMethod) {
