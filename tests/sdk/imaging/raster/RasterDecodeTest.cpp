@@ -136,33 +136,19 @@ TEST(RasterDecode, CorruptTruncatedAndOversizedImagesAreRefused) {
   // BMP headers that promise far more than the data hold: 100000 x 100000
   // at 24 bits, and a height of INT32_MIN; each must fail before anything
   // of that size is allocated.
-  Bytes huge = ReadBytes(Fixture("blocks_24bit.bmp"));
-  huge[18] = 0xA0;
-  huge[19] = 0x86;
-  huge[20] = 0x01;
-  huge[21] = 0x00;  // width 100000
-  huge[22] = 0xA0;
-  huge[23] = 0x86;
-  huge[24] = 0x01;
-  huge[25] = 0x00;  // height 100000
-  cases.push_back({"huge 24-bit bmp", huge});
-  huge[22] = 0x00;
-  huge[23] = 0x00;
-  huge[24] = 0x00;
-  huge[25] = 0x80;  // height INT32_MIN
-  cases.push_back({"INT32_MIN height", huge});
-  Bytes hugePalette = ReadBytes(Fixture("blocks_8bit_topdown.bmp"));
-  hugePalette[14] = 0xFF;
-  hugePalette[15] = 0xFF;
-  hugePalette[16] = 0xFF;
-  hugePalette[17] = 0x7F;
-  cases.push_back({"header size past the data", hugePalette});
-  Bytes offset = ReadBytes(Fixture("blocks_1bit.bmp"));
-  offset[10] = 0xFF;
-  offset[11] = 0xFF;
-  offset[12] = 0xFF;
-  offset[13] = 0xFF;
-  cases.push_back({"pixel offset past the data", offset});
+  // A fixture with 32-bit little-endian header fields replaced.
+  auto patched = [](const char* file, std::initializer_list<std::pair<size_t, uint32_t>> fields) {
+    Bytes b = ReadBytes(Fixture(file));
+    for (auto [at, value] : fields)
+      for (size_t i = 0; i < 4; ++i) b[at + i] = uint8_t(value >> (8 * i));
+    return b;
+  };
+  cases.push_back({"huge 24-bit bmp", patched("blocks_24bit.bmp", {{18, 100000}, {22, 100000}})});
+  cases.push_back(
+      {"INT32_MIN height", patched("blocks_24bit.bmp", {{18, 100000}, {22, 0x80000000u}})});
+  cases.push_back(
+      {"header size past the data", patched("blocks_8bit_topdown.bmp", {{14, 0x7FFFFFFF}})});
+  cases.push_back({"pixel offset past the data", patched("blocks_1bit.bmp", {{10, 0xFFFFFFFF}})});
 
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.name + std::string(" of ") + std::to_string(c.data.size()) + " bytes");
