@@ -9,12 +9,6 @@
 
 namespace {
 
-// The caller sizes the pixel room from width x height, an int32_t count:
-// images with more pixels are refused before and after decoding.
-bool PixelCountFits(uint64_t width, uint64_t height) {
-  return height == 0 || width <= uint64_t(INT32_MAX) / height;
-}
-
 std::optional<MonoRaster> RasterFromPixels(const uint8_t* pixels, int32_t length, int32_t width,
                                            int32_t height, int32_t stride, int32_t pixelFormat,
                                            int32_t binarizationMethod) {
@@ -38,11 +32,11 @@ LYR_API int32_t Lyr_Image_DecodeImageSizeFromJBIGData(const uint8_t* data, int32
     if (!data || length <= 0) return 0;
     uint32_t headerWidth = 0, headerHeight = 0;
     if (!ReadJbigHeaderSize(data, size_t(length), &headerWidth, &headerHeight) ||
-        !PixelCountFits(headerWidth, headerHeight))
+        !JbigPixelCountFits(headerWidth, headerHeight))
       return 0;
     JbigDecodeResult result = DecodeJbig85(data, size_t(length), nullptr, 0);
     if (!result.complete || result.width == 0 || result.height == 0 ||
-        !PixelCountFits(result.width, result.height))
+        !JbigPixelCountFits(result.width, result.height))
       return 0;
     if (width) *width = int32_t(result.width);
     if (height) *height = int32_t(result.height);
@@ -60,14 +54,14 @@ LYR_API int32_t Lyr_Image_DecodeRGBAImageFromJBIGData(const uint8_t* data, int32
     if (!data || length <= 0 || !pixels) return 0;
     uint32_t headerWidth = 0, headerHeight = 0;
     if (!ReadJbigHeaderSize(data, size_t(length), &headerWidth, &headerHeight) ||
-        !PixelCountFits(headerWidth, headerHeight))
+        !JbigPixelCountFits(headerWidth, headerHeight))
       return 0;
     JbigDecodeResult measure = DecodeJbig85(data, size_t(length), nullptr, 0);
-    if (measure.total == 0) return 0;
+    if (!measure.complete || measure.total == 0) return 0;
     std::unique_ptr<uint8_t[]> raster(new uint8_t[measure.total]);
     JbigDecodeResult result = DecodeJbig85(data, size_t(length), raster.get(), measure.total);
     if (!result.ok() || result.width == 0 || result.height == 0 ||
-        !PixelCountFits(result.width, result.height) || result.bytesPerRow * 8 < result.width)
+        !JbigPixelCountFits(result.width, result.height) || result.bytesPerRow * 8 < result.width)
       return 0;
     for (uint32_t y = 0; y < result.height; ++y) {
       const uint8_t* row = raster.get() + size_t(y) * result.bytesPerRow;

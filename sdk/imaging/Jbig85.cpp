@@ -1,5 +1,6 @@
 #include "imaging/Jbig85.h"
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -85,6 +86,10 @@ std::vector<uint8_t> CompressMonoRasterToJbig(int32_t bytesPerRow, int32_t width
   GrowingSink sink{&bytes};
   if (!EncodeRows(bytesPerRow, width, rows, raster, &sink)) return {};
   return bytes;
+}
+
+bool JbigPixelCountFits(uint64_t width, uint64_t height) {
+  return height == 0 || width <= uint64_t(INT32_MAX) / height;
 }
 
 bool ReadJbigHeaderSize(const uint8_t* data, size_t length, uint32_t* width, uint32_t* height) {

@@ -43,6 +43,10 @@ struct JbigDecodeResult {
 // than the 4096-byte working buffer allows (three rows) do not decode.
 JbigDecodeResult DecodeJbig85(const uint8_t* data, size_t length, uint8_t* out, size_t capacity);
 
+// Whether width x height pixels can be counted in an int32_t, as callers of
+// the RGBA decoding size their room.
+bool JbigPixelCountFits(uint64_t width, uint64_t height);
+
 // Width and height from a JBIG header (the first 20 bytes); false when the
 // data are shorter.
 bool ReadJbigHeaderSize(const uint8_t* data, size_t length, uint32_t* width, uint32_t* height);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "RasterTestUtil.h"
+#include "imaging/Jbig85.h"
 #include "slipforge.h"
 
 using namespace rastertest;
@@ -82,6 +83,17 @@ TEST(RasterImageApi, FailuresWriteZeroSizes) {
             0);
   EXPECT_EQ(width, 0);
   EXPECT_EQ(pixels, std::vector<uint32_t>(37 * 11, 0xABABABAB)) << "failed calls wrote pixels";
+}
+
+TEST(RasterImageApi, PixelCountLimitIsInt32) {
+  // INT32_MAX = 2147483647: 46340^2 = 2147395600 fits, 46341^2 = 2147488281
+  // does not; 65536 x 32767 = 2^31 - 65536 fits, 65536 x 32768 = 2^31 not.
+  EXPECT_TRUE(JbigPixelCountFits(46340, 46340));
+  EXPECT_FALSE(JbigPixelCountFits(46341, 46341));
+  EXPECT_TRUE(JbigPixelCountFits(65536, 32767));
+  EXPECT_FALSE(JbigPixelCountFits(65536, 32768));
+  EXPECT_FALSE(JbigPixelCountFits(0xFFFFFFFFu, 0xFFFFFFFFu));
+  EXPECT_TRUE(JbigPixelCountFits(0xFFFFFFFFu, 0));
 }
 
 TEST(RasterImageApi, ImagesWhosePixelCountOverflowsAreRefused) {
