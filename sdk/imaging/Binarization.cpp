@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -428,7 +429,9 @@ std::optional<MonoRaster> ConvertPixelsToMonoRaster(const uint8_t* pixels, size_
 
 std::optional<MonoRaster> ConvertRgbToMonoRaster(const RgbImage& image, int32_t width,
                                                  int32_t height, BinarizationMethod method) {
-  if (image.empty() || !ValidMethod(method) || !RasterSizeFits(width, height)) return std::nullopt;
+  if (image.empty() || !ValidMethod(method) || !RasterSizeFits(width, height) ||
+      int64_t(width) * 3 > INT32_MAX)
+    return std::nullopt;
   const RgbImage* source = &image;
   std::optional<RgbImage> resampled;
   if (image.width != width || image.height != height) {
