@@ -352,6 +352,8 @@ TEST(RasterBinarization, BicubicResampling) {
     EXPECT_EQ(Bytes(out->pixels.data(), out->pixels.data() + out->pixels.size()),
               Bytes(size_t(size.first * size.second * 3), 200));
   }
+  // Target rows of more than INT32_MAX bytes are refused before resampling.
+  EXPECT_FALSE(ConvertRgbToMonoRaster(uniform, 800000000, 1, BinarizationMethod::OrderedDither));
   EXPECT_FALSE(ResampleImageBicubic(uniform, 0, 5));
   EXPECT_FALSE(ResampleImageBicubic(uniform, 5, -1));
 }
