@@ -1,6 +1,16 @@
 #pragma once
 // The image vocabulary shared by the imaging code and the receipt, page and
-// label command layers that call it.
+// label command layers that call it. Where to look:
+// - imaging/ImageDecoding.h: encoded images in memory or files (probe,
+//   1-bit raster of a chosen size, column bitmap for logos);
+// - imaging/Binarization.h: raw pixel buffers to rasters, and the padding
+//   and bit-order copies;
+// - imaging/RasterCommands.h: rasters to GS v 0 bands, run-length lines,
+//   JBIG blocks and page mode's GS 8 L;
+// - imaging/Jbig85.h: JBIG encoding and decoding.
+// A receipt image goes: probe, choose the size, decode to a MonoRaster,
+// clear the padding past its width (SetRasterPaddingBits), build the
+// command, write it once.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
