@@ -19,6 +19,14 @@ LyrHandle Announce(ZukPortContext* c, const char* name) {
   return c;
 }
 
+// The body's result on a valid handle of the given kind; failure otherwise.
+template <typename R, typename F>
+R ForKind(LyrHandle handle, int32_t kind, R failure, F&& body) {
+  HandleRef ref(handle);
+  if (!ref || ref->config.portKind != kind) return failure;
+  return body(*ref.get());
+}
+
 int32_t ReadFromReceiveRing(LyrHandle handle, uint8_t* buffer, int32_t length, int32_t timeoutMs,
                             bool untilTerminator, uint8_t terminator) {
   if (!buffer || length < 0) return -1;
@@ -238,20 +246,88 @@ LYR_API int32_t Lyr_Port_GetComFlowControlCTSSignal(LyrHandle handle) {
   });
 }
 
-LYR_API uint8_t* Lyr_Port_GetMemoryBufferDataPointer(LyrHandle) { return nullptr; }
-LYR_API uint32_t Lyr_Port_GetMemoryBufferDataLength(LyrHandle) { return 0; }
-LYR_API int32_t Lyr_Port_ClearMemoryBufferData(LyrHandle) { return 0; }
-LYR_API uint8_t* Lyr_Port_GetHexCmdGeneratorDataPointer(LyrHandle) { return nullptr; }
-LYR_API uint32_t Lyr_Port_GetHexCmdGeneratorDataLength(LyrHandle) { return 0; }
-LYR_API int32_t Lyr_Port_ClearHexCmdGeneratorData(LyrHandle) { return 0; }
-LYR_API int32_t Lyr_Port_WriteHexCmdGeneratorString(LyrHandle, const char*) { return -1; }
-
-// No Bluetooth LE port can be opened here, so no handle has a send-time list.
-LYR_API int32_t Lyr_Port_GetBtBleProtoV2PacketSendTimesListLength(LyrHandle) { return 0; }
-LYR_API int32_t Lyr_Port_GetBtBleProtoV2PacketSendTimesListValue(LyrHandle, int32_t, int32_t) {
-  return 0;
+LYR_API uint8_t* Lyr_Port_GetMemoryBufferDataPointer(LyrHandle handle) {
+  return Guarded<uint8_t*>(nullptr, [&] {
+    return ForKind<uint8_t*>(handle, PortKind_Memory, nullptr,
+                             [](ZukPortContext& c) { return c.memory.GetDataPointer(); });
+  });
 }
-LYR_API int32_t Lyr_Port_ClearBtBleProtoV2PacketSendTimesList(LyrHandle) { return 0; }
+
+LYR_API uint32_t Lyr_Port_GetMemoryBufferDataLength(LyrHandle handle) {
+  return Guarded<uint32_t>(0, [&] {
+    return ForKind<uint32_t>(handle, PortKind_Memory, 0,
+                             [](ZukPortContext& c) { return c.memory.GetDataLength(); });
+  });
+}
+
+LYR_API int32_t Lyr_Port_ClearMemoryBufferData(LyrHandle handle) {
+  return Guarded<int32_t>(0, [&] {
+    return ForKind<int32_t>(handle, PortKind_Memory, 0, [](ZukPortContext& c) {
+      c.memory.Clear();
+      return 1;
+    });
+  });
+}
+
+LYR_API uint8_t* Lyr_Port_GetHexCmdGeneratorDataPointer(LyrHandle handle) {
+  return Guarded<uint8_t*>(nullptr, [&] {
+    return ForKind<uint8_t*>(handle, PortKind_HexCmdGenerator, nullptr, [](ZukPortContext& c) {
+      return c.hexCmdGenerator.GetDataPointer();
+    });
+  });
+}
+
+LYR_API uint32_t Lyr_Port_GetHexCmdGeneratorDataLength(LyrHandle handle) {
+  return Guarded<uint32_t>(0, [&] {
+    return ForKind<uint32_t>(handle, PortKind_HexCmdGenerator, 0, [](ZukPortContext& c) {
+      return c.hexCmdGenerator.GetDataLength();
+    });
+  });
+}
+
+LYR_API int32_t Lyr_Port_ClearHexCmdGeneratorData(LyrHandle handle) {
+  return Guarded<int32_t>(0, [&] {
+    return ForKind<int32_t>(handle, PortKind_HexCmdGenerator, 0, [](ZukPortContext& c) {
+      c.hexCmdGenerator.Clear();
+      return 1;
+    });
+  });
+}
+
+LYR_API int32_t Lyr_Port_WriteHexCmdGeneratorString(LyrHandle handle, const char* text) {
+  return Guarded<int32_t>(-1, [&] {
+    return ForKind<int32_t>(handle, PortKind_HexCmdGenerator, -1, [&](ZukPortContext& c) {
+      return c.hexCmdGenerator.WriteString(text);
+    });
+  });
+}
+
+// No Bluetooth LE port can be opened here, so no handle reaches these lists.
+LYR_API int32_t Lyr_Port_GetBtBleProtoV2PacketSendTimesListLength(LyrHandle handle) {
+  return Guarded<int32_t>(0, [&] {
+    return ForKind<int32_t>(handle, PortKind_BtBleProtoV2, 0, [](ZukPortContext& c) {
+      return c.bleProtoV2.GetPacketSendTimesListLength();
+    });
+  });
+}
+
+LYR_API int32_t Lyr_Port_GetBtBleProtoV2PacketSendTimesListValue(LyrHandle handle, int32_t index,
+                                                                 int32_t which) {
+  return Guarded<int32_t>(0, [&] {
+    return ForKind<int32_t>(handle, PortKind_BtBleProtoV2, 0, [&](ZukPortContext& c) {
+      return c.bleProtoV2.GetPacketSendTimesListValue(index, which);
+    });
+  });
+}
+
+LYR_API int32_t Lyr_Port_ClearBtBleProtoV2PacketSendTimesList(LyrHandle handle) {
+  return Guarded<int32_t>(0, [&] {
+    return ForKind<int32_t>(handle, PortKind_BtBleProtoV2, 0, [](ZukPortContext& c) {
+      c.bleProtoV2.ClearPacketSendTimesList();
+      return 1;
+    });
+  });
+}
 
 LYR_API int32_t Lyr_Port_WiFiP2P_Connect(const char*, int32_t) { return 0; }
 LYR_API int32_t Lyr_Port_WiFiP2P_IsConnected(void) { return 0; }

@@ -13,6 +13,18 @@ bool FitsName(const char* text) {
   return text && strnlen(text, ZukIOPortConfiguration::kNameSize) < ZukIOPortConfiguration::kNameSize;
 }
 
+// A new context whose transport `open` opened, or null with nothing left.
+template <typename Open>
+ZukPortContext* NewOpenedContext(Open open) {
+  auto* c = new (std::nothrow) ZukPortContext;
+  if (!c) return nullptr;
+  if (!open(*c)) {
+    DestroyPortContext(c);
+    return nullptr;
+  }
+  return c;
+}
+
 }  // namespace
 
 ZukPortContext* FinishOpen(ZukPortContext* c, ZukIO* transport, int32_t kind, int32_t autoStatus) {
@@ -54,16 +66,109 @@ ZukPortContext* OpenComContext(const char* name, int32_t baudrate, int32_t dataB
   return FinishOpen(c, &c->com, PortKind_Com, autoStatus);
 }
 
-// Transports that this build does not carry yet open nothing.
-ZukPortContext* OpenTcpContext(const char*, const char*, int32_t, int32_t, int32_t) {
-  return nullptr;
+ZukPortContext* OpenTcpContext(const char* localAddress, const char* host, int32_t port,
+                               int32_t timeoutMs, int32_t autoStatus) {
+  if (!FitsName(host)) return nullptr;
+  auto* c = NewOpenedContext(
+      [&](ZukPortContext& n) { return n.tcp.Open(localAddress, host, port, timeoutMs); });
+  if (!c) return nullptr;
+  c->tcp.SetKeepAliveValues(1, 6000, 2000, 3);
+  CopyPortName(c->config.netHost, host);
+  c->config.tcpPort = port & 0xFFFF;
+  return FinishOpen(c, &c->tcp, PortKind_Tcp, autoStatus);
 }
-ZukPortContext* OpenUdpContext(const char*, int32_t, const char*, int32_t) { return nullptr; }
+
+ZukPortContext* OpenUdpContext(const char* localAddress, int32_t localPort,
+                               const char* remoteHost, int32_t remotePort) {
+  if (!FitsName(remoteHost)) return nullptr;
+  auto* c = NewOpenedContext([&](ZukPortContext& n) {
+    return n.udp.Open(localAddress, localPort, remoteHost, remotePort);
+  });
+  if (!c) return nullptr;
+  // Device packets over UDP carry no checks.
+  c->parser.SetChecks(false, false);
+  CopyPortName(c->config.netHost, remoteHost);
+  c->config.udpPort = remotePort & 0xFFFF;
+  return FinishOpen(c, &c->udp, PortKind_Udp, 0);
+}
+
+// Transports that this build does not carry yet open nothing.
 ZukPortContext* OpenUsbContext(const char*, int32_t) { return nullptr; }
 ZukPortContext* OpenLptContext(const char*) { return nullptr; }
-ZukPortContext* OpenFileContext(const char*) { return nullptr; }
-ZukPortContext* OpenMemoryBufferContext(uint32_t) { return nullptr; }
-ZukPortContext* OpenHexCmdGeneratorContext(uint32_t) { return nullptr; }
-ZukPortContext* OpenBtSppContext(const char*, int32_t) { return nullptr; }
-ZukPortContext* OpenBtBleContext(const char*, int32_t) { return nullptr; }
-ZukPortContext* OpenBtBleProtoContext(int32_t, const char*, int32_t) { return nullptr; }
+
+ZukPortContext* OpenFileContext(const char* path) {
+  if (!FitsName(path)) return nullptr;
+  auto* c = NewOpenedContext([&](ZukPortContext& n) { return n.file.Open(path); });
+  if (!c) return nullptr;
+  CopyPortName(c->config.filePath, path);
+  return FinishOpen(c, &c->file, PortKind_File, 0);
+}
+
+namespace {
+
+// The memory buffer and the recorder: the same open, another transport.
+ZukPortContext* OpenBufferContext(ZukMemoryIO& (*transport)(ZukPortContext&), int32_t kind,
+                                  uint32_t capacity) {
+  auto* c = NewOpenedContext([&](ZukPortContext& n) { return transport(n).Open(capacity); });
+  return c ? FinishOpen(c, &transport(*c), kind, 0) : nullptr;
+}
+
+// The Bluetooth opens: the transport's open by address, which fails on this
+// platform, so the context goes again.
+template <typename Transport, typename AfterOpen>
+ZukPortContext* OpenBluetoothContext(Transport ZukPortContext::*transport, int32_t kind,
+                                     const char* address, int32_t autoStatus,
+                                     AfterOpen afterOpen) {
+  if (!FitsName(address)) return nullptr;
+  auto* c = NewOpenedContext([&](ZukPortContext& n) { return (n.*transport).Open(address); });
+  if (!c) return nullptr;
+  afterOpen(*c);
+  return FinishOpen(c, &(c->*transport), kind, autoStatus);
+}
+
+}  // namespace
+
+ZukPortContext* OpenMemoryBufferContext(uint32_t capacity) {
+  return OpenBufferContext([](ZukPortContext& c) -> ZukMemoryIO& { return c.memory; },
+                           PortKind_Memory, capacity);
+}
+
+ZukPortContext* OpenHexCmdGeneratorContext(uint32_t capacity) {
+  return OpenBufferContext(
+      [](ZukPortContext& c) -> ZukMemoryIO& { return c.hexCmdGenerator; },
+      PortKind_HexCmdGenerator, capacity);
+}
+
+ZukPortContext* OpenBtSppContext(const char* address, int32_t autoStatus) {
+  return OpenBluetoothContext(&ZukPortContext::btSpp, PortKind_BtSpp, address, autoStatus,
+                              [&](ZukPortContext& c) {
+                                CopyPortName(c.config.btSppAddress, address);
+                              });
+}
+
+ZukPortContext* OpenBtBleContext(const char* address, int32_t autoStatus) {
+  return OpenBluetoothContext(&ZukPortContext::ble, PortKind_BtBle, address, autoStatus,
+                              [&](ZukPortContext& c) {
+                                c.ble.SetConnectionParameters(0, 120, 180000, 3);
+                                CopyPortName(c.config.btBleAddress, address);
+                              });
+}
+
+ZukPortContext* OpenBtBleProtoContext(int32_t kind, const char* address, int32_t autoStatus) {
+  auto recordAddress = [&](ZukPortContext& c) { CopyPortName(c.config.btBleAddress, address); };
+  switch (kind) {
+    case PortKind_BtBleProtoV2:
+      return OpenBluetoothContext(&ZukPortContext::bleProtoV2, kind, address, autoStatus,
+                                  recordAddress);
+    case PortKind_BtBleProtoV3:
+      return OpenBluetoothContext(&ZukPortContext::bleProtoV3, kind, address, autoStatus,
+                                  recordAddress);
+    case PortKind_BtBleProtoV4:
+      return OpenBluetoothContext(&ZukPortContext::bleProtoV4, kind, address, autoStatus,
+                                  recordAddress);
+    case PortKind_BtBleProtoVA:
+      return OpenBluetoothContext(&ZukPortContext::bleProtoVA, kind, address, autoStatus,
+                                  recordAddress);
+    default: return nullptr;
+  }
+}

@@ -1,5 +1,6 @@
 #include "ZukPortContext.h"
 
+#include "platform/PlatformClock.h"
 #include "port/StartDetachedThread.h"
 
 #include <cstdio>
@@ -30,19 +31,27 @@ ZukPortContext::~ZukPortContext() {
   posPrinter.SetIO(nullptr);
   labelPrinter.SetIO(nullptr);
   settingPackage.SetIO(nullptr);
-  // Every path that drops the last reference closed the port already; this
-  // only covers a close that never happened, without firing its event.
   if (ZukIO* io = Current()) {
+    // The last reference can go while a closer thread is still inside the
+    // transport's close (a second Close returns at once): let it finish, its
+    // closed callback included, before anything here goes away.
+    while (io->IsCloseInProgress()) platform::SleepMs(1);
+    // Every path that drops the last reference closed the port already; this
+    // only covers a close that never happened, without firing its event.
     io->SetClosedCallback(nullptr, nullptr);
     io->SetReceivedCallback(nullptr, nullptr);
     io->SetWrittenCallback(nullptr, nullptr);
     io->Close();
   }
   // No read thread may still dispatch into the members below.
-  com.StopReadThreads();
+  com.WaitThreadsEnded();
+  tcp.WaitThreadsEnded();
+  udp.WaitThreadsEnded();
 }
 
-bool ZukPortContext::IsOwnThread() const { return com.IsOwnThread(); }
+bool ZukPortContext::IsOwnThread() const {
+  return com.IsOwnThread() || tcp.IsOwnThread() || udp.IsOwnThread();
+}
 
 static void DestroyOnOwnThread(void* context) { delete static_cast<ZukPortContext*>(context); }
 

@@ -6,9 +6,16 @@
 #include "commands/ZukIOSettingPackage.h"
 #include "commands/ZukLabelPrinter.h"
 #include "commands/ZukPosPrinter.h"
+#include "port/ZukBleBaseIO.h"
+#include "port/ZukBtSppBaseIO.h"
 #include "port/ZukComIO_win.h"
+#include "port/ZukFileIO.h"
 #include "port/ZukFilter.h"
+#include "port/ZukHexCmdGeneratorIO.h"
+#include "port/ZukMemoryIO.h"
 #include "port/ZukRingBuffer.h"
+#include "port/ZukTcpClientIO_win.h"
+#include "port/ZukUdpClientIO_win.h"
 
 #include <atomic>
 #include <list>
@@ -42,6 +49,19 @@ class ZukPortContext {
  public:
   // Transports, one of every kind, in this order.
   ZukComIO_win com;
+  // (the three USB transports)
+  ZukTcpClientIO_win tcp;
+  ZukUdpClientIO_win udp;
+  ZukBtSppBaseIO_win btSpp;
+  ZukBleBaseIO_win ble;
+  ZukBleProtoV2IO bleProtoV2;
+  ZukBleProtoV3IO bleProtoV3;
+  ZukBleProtoV4IO bleProtoV4;
+  ZukBleProtoVAIO bleProtoVA;
+  // (the parallel port transport)
+  ZukFileIO file;
+  ZukMemoryIO memory;
+  ZukHexCmdGeneratorIO hexCmdGenerator;
 
   ZukIOPortConfiguration config{};
   ZukFilter_ByteAlignment filter{1, 0};

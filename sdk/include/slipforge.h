@@ -47,11 +47,14 @@ typedef void* LyrHandle;
 LYR_API LyrHandle Lyr_Port_OpenCom(const char* name, int32_t baudrate, int32_t dataBits,
                                    int32_t parity, int32_t stopBits, int32_t flowControl,
                                    int32_t autoStatus);
-/* TCP client. localAddress may be null or empty. */
+/* TCP client. localAddress may be null or empty. host: a dotted IPv4
+ * address or a name (its first IPv4 address). timeoutMs bounds the connect;
+ * 0 or less leaves it to the system. */
 LYR_API LyrHandle Lyr_Port_OpenTcp(const char* localAddress, const char* host, int32_t port,
                                    int32_t timeoutMs, int32_t autoStatus);
 LYR_API LyrHandle Lyr_Port_OpenUsb(const char* name, int32_t autoStatus);
 LYR_API LyrHandle Lyr_Port_OpenLpt(const char* name);
+/* Creates or truncates the file; what is written becomes its content. */
 LYR_API LyrHandle Lyr_Port_OpenFile(const char* path);
 /* Bluetooth is not available on this platform: these opens always fail. */
 LYR_API LyrHandle Lyr_Port_OpenBtSpp(const char* address, int32_t autoStatus);
@@ -179,6 +182,47 @@ LYR_API int32_t Lyr_Image_GetCompressToJBIGDataLength(const uint8_t* pixels, int
                                                       int32_t binarizationMethod);
 
 /* ---- Barcodes and QR codes ------------------------------------------------ */
+
+/* Barcodes drawn as pixels: one 32-bit value per dot, rows top to bottom,
+ * colours stored unchanged. text: zero-terminated, 1 to 200 bytes.
+ * type: 0 UPC-A, 1 UPC-E, 2 EAN-13, 3 EAN-8, 4 Code 39, 5 ITF, 6 Codabar,
+ * 7 Code 93, 8 Code 128 (code sets chosen automatically), 9 Code 11, 10 MSI,
+ * 11 Code 128 (code sets given in the text: bytes 97, 98, 99 hex first select
+ * start A, B, C; 90-93 hex are FNC3, FNC2, shift, code C; 94 code B, 95 code A,
+ * 96 FNC1), 12 GS1-128, 13 ITF with check digit, 14 Code 39 full ASCII with
+ * check character, 15 Code 39 full ASCII, 16/17 EAN-13 with 2/5-digit add-on,
+ * 18/19 EAN-8 with 2/5-digit add-on, 21/22 UPC-A with 2/5-digit add-on,
+ * 23/24 UPC-E with 2/5-digit add-on, 26 MSI with check digit, 28 ITF-14 (the
+ * first 13 digits and their check digit, in a bearer frame 10 dots thick,
+ * 30 dots in from each side), 29 EAN-14. Add-on types take the digits without
+ * the main check digit, then the add-on's digits.
+ * moduleWidth: dots per module, 1 to 255; at most 85 for Code 39, ITF,
+ * Codabar, Code 11 and MSI, whose wide elements are 3 modules. No quiet zone
+ * is drawn. A barcode wider than 2000 dots (without the ITF-14 frame) fails.
+ * capacity: bytes at pixels, at least width x height x 4.
+ * 1 on success with the size in *outWidth, *outHeight (either may be null);
+ * 0 with nothing written when the type, text, module width, height or
+ * capacity does not do. */
+LYR_API int32_t Lyr_Barcode_GetBarcodeRGBAData(int32_t type, int32_t moduleWidth, int32_t height,
+                                               uint32_t backgroundColor, uint32_t barColor,
+                                               const char* text, uint32_t* pixels,
+                                               uint32_t capacity, int32_t* outWidth,
+                                               int32_t* outHeight);
+/* The width in dots that Lyr_Barcode_GetBarcodeRGBAData would draw, or 0. */
+LYR_API int32_t Lyr_Barcode_GetBarcodeWidth(int32_t type, int32_t moduleWidth, const char* text);
+
+/* QR codes of the whole text as 8-bit data, one 32-bit pixel per module, no
+ * quiet zone. version: 0 for the smallest that fits, else 1 to 40. level:
+ * 0 L, 1 M, 2 Q, 3 H. capacity: bytes at pixels, at least side x side x 4.
+ * 1 on success with the side in *outWidth and *outHeight (either may be
+ * null); 0 with nothing written for an empty text, a text that does not fit,
+ * or too small a capacity. */
+LYR_API int32_t Lyr_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version, int32_t level,
+                                             uint32_t lightColor, uint32_t darkColor,
+                                             uint32_t* pixels, uint32_t capacity,
+                                             int32_t* outWidth, int32_t* outHeight);
+/* Modules per side of that symbol, or 0. */
+LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int32_t level);
 
 /* ---- Logging ------------------------------------------------------------- */
 

@@ -42,9 +42,7 @@ int SerialOpen(const char* path) {
   return fd;
 }
 
-bool SerialConfigure(int fd, const SerialSettings& s) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return false;
+bool SerialBuildTermios(const SerialSettings& s, termios& t) {
   cfmakeraw(&t);
   t.c_cflag |= CREAD | CLOCAL;
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -86,8 +84,16 @@ bool SerialConfigure(int fd, const SerialSettings& s) {
     case 3: return false;  // no DSR output flow control on Linux
     default: break;
   }
+  return true;
+}
+
+bool SerialConfigure(int fd, const SerialSettings& s) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return false;
+  if (!SerialBuildTermios(s, t)) return false;
   if (tcsetattr(fd, TCSANOW, &t) != 0) return false;
 
+  // A driver that cannot do a setting quietly keeps another one.
   termios back{};
   if (tcgetattr(fd, &back) != 0) return false;
   const tcflag_t wanted = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;

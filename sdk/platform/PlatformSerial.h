@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
 
+
+struct termios;
+
 namespace platform {
 
 // Line-setting codes as the port record carries them.
@@ -21,9 +24,13 @@ bool SerialDevicePath(const char* name, char* out, size_t size);
 // lock on it. -1 on failure.
 int SerialOpen(const char* path);
 
-// Raw 8-bit line with the given settings. False when the driver refuses a
-// setting or Linux has no such setting (4 data bits, 1.5 stop bits except
-// with 5 data bits, DSR output flow control).
+// Fills a raw line's settings from the codes. False where Linux has no such
+// setting (4 data bits, 1.5 stop bits except with 5 data bits, DSR output
+// flow control).
+bool SerialBuildTermios(const SerialSettings& s, termios& t);
+
+// A raw line with the given settings. False when Linux has no such setting
+// or the driver refuses one (it quietly keeps another).
 bool SerialConfigure(int fd, const SerialSettings& s);
 
 // Sets any rate (termios2); false when the driver refuses or changes it.

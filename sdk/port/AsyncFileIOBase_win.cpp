@@ -15,10 +15,7 @@ namespace {
 constexpr int kPollSliceMs = 100;
 }
 
-AsyncFileIOBase_win::~AsyncFileIOBase_win() {
-  // The read thread must not outlive the members it reads through.
-  StopReadThreads();
-}
+AsyncFileIOBase_win::~AsyncFileIOBase_win() { WaitThreadsEnded(); }
 
 void AsyncFileIOBase_win::Message(const char* format, ...) {
   char text[100];

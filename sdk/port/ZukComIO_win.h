@@ -7,6 +7,8 @@ class ZukComIO_win : public AsyncFileIOBase_win, public ZukComIO {
  public:
   static constexpr unsigned kDeviceNameSize = 200;
 
+  ~ZukComIO_win() override { WaitThreadsEnded(); }
+
   using ZukComIO::Open;
   using ZukComIO::OpenW;
   bool Open(const char* name) override;

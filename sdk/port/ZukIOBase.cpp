@@ -73,6 +73,11 @@ void ZukIOBase::Close() {
   --closeCounter_;
 }
 
+bool ZukIOBase::IsCloseInProgress() {
+  std::lock_guard<std::recursive_mutex> lock(closeGuard_);
+  return closeCounter_ != 0;
+}
+
 void ZukIOBase::SkipAvailable() {}
 void ZukIOBase::Flush() {}
 

@@ -45,6 +45,9 @@ class ZukIOBase {
   // Guarded close: BaseClose and the closed callback run once, for the
   // outermost caller; a nested or concurrent Close returns at once.
   virtual void Close();
+  // True while a Close runs anywhere (it may have returned at once for a
+  // nested caller while the outermost one is still closing).
+  bool IsCloseInProgress();
   virtual void SkipAvailable();
   virtual void Flush();
   virtual int BaseWrite(const uint8_t* data, int length, uint32_t timeoutMs);

@@ -6,7 +6,9 @@
 
 ZukThreadIO::ZukThreadIO() = default;
 
-ZukThreadIO::~ZukThreadIO() {
+ZukThreadIO::~ZukThreadIO() { WaitThreadsEnded(); }
+
+void ZukThreadIO::WaitThreadsEnded() {
   stop_.store(true);
   while (readStarted_.load() != readEnded_.load() || closerRequested_.load() != closerDone_.load())
     platform::SleepMs(1);
@@ -33,6 +35,16 @@ void ZukThreadIO::StopReadThreads() {
   stop_.store(true);
   if (readThreadId_.load() == platform::CurrentThreadId()) return;
   while (readStarted_.load() != readEnded_.load()) platform::SleepMs(1);
+}
+
+bool ZukThreadIO::WaitReaderExit(uint32_t timeoutMs) {
+  if (readThreadId_.load() == platform::CurrentThreadId()) return false;
+  WholeSecondTimeout timeout(timeoutMs);
+  while (IsReadThreadRunning()) {
+    if (timeout.Expired()) return false;
+    platform::SleepMs(1);
+  }
+  return true;
 }
 
 void ZukThreadIO::ReadLoop(void* self) { static_cast<ZukThreadIO*>(self)->RunReadLoop(); }

@@ -21,6 +21,13 @@ class ZukThreadIO : public virtual ZukIO {
   // Raises the stop flag and waits until every read thread has ended; on the
   // read thread itself it does not wait (the loop ends when it returns).
   void StopReadThreads();
+  // Raises the stop flag and waits for the read and closer threads. Every
+  // concrete threaded transport calls it first in its destructor, so that
+  // no thread still runs in an object whose parts are being destroyed.
+  void WaitThreadsEnded();
+  // Waits, on the whole-second clock, for the read thread to leave by
+  // itself. False when it is still running (at once on the read thread).
+  bool WaitReaderExit(uint32_t timeoutMs);
   bool IsReadThreadRunning() const { return readStarted_.load() != readEnded_.load(); }
   // True on this transport's read thread or closer thread.
   bool IsOwnThread() const;

@@ -1,0 +1,52 @@
+#include "port/ZukFileIO.h"
+
+#include "log/TextConversion.h"
+
+#include <cstdlib>
+
+ZukFileIO::~ZukFileIO() {
+  // Owners close first; a stream left open is still released.
+  if (stream_) std::fclose(stream_);
+}
+
+bool ZukFileIO::OpenStream(const char* path, bool append) {
+  ClearStateFlags();
+  if (stream_ || !path) return false;  // the owner closes before reopening
+  // "e": close-on-exec.
+  stream_ = std::fopen(path, append ? "ab+e" : "wb+e");
+  if (!stream_) return false;
+  if (std::fseek(stream_, 0, append ? SEEK_END : SEEK_SET) != 0) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+    return false;
+  }
+  SetWriteOnlyOpenState();
+  return IsOpened();
+}
+
+bool ZukFileIO::Open(const char* path) { return OpenStream(path, false); }
+
+bool ZukFileIO::OpenAppend(const char* path) { return OpenStream(path, true); }
+
+bool ZukFileIO::OpenAppend(const char16_t* path) {
+  char* narrow = ConvertToMultiByteString(path);
+  bool ok = OpenAppend(static_cast<const char*>(narrow));
+  std::free(narrow);
+  return ok;
+}
+
+void ZukFileIO::BaseClose() {
+  if (!stream_) return;
+  std::fclose(stream_);
+  stream_ = nullptr;
+}
+
+void ZukFileIO::Flush() {
+  if (stream_) std::fflush(stream_);
+}
+
+int ZukFileIO::BaseWrite(const uint8_t* data, int length, uint32_t) {
+  if (!stream_ || length < 0 || (!data && length > 0)) return -1;
+  if (length == 0) return 0;
+  return int(std::fwrite(data, 1, size_t(length), stream_));
+}

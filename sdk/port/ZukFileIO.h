@@ -1,0 +1,27 @@
+#pragma once
+#include "port/ZukIO.h"
+
+#include <cstdio>
+
+// Writes the command stream into a file through a buffered stream. Write
+// only: reads are refused and no read thread runs.
+class ZukFileIO : public virtual ZukIO {
+ public:
+  ~ZukFileIO() override;
+
+  using ZukIO::OpenW;
+  // Creates or truncates the file.
+  bool Open(const char* path) override;
+  // Opens or creates the file and writes after what it holds.
+  virtual bool OpenAppend(const char* path);
+  virtual bool OpenAppend(const char16_t* path);
+
+  void BaseClose() override;
+  void Flush() override;
+  int BaseWrite(const uint8_t* data, int length, uint32_t timeoutMs) override;
+
+ private:
+  bool OpenStream(const char* path, bool append);
+
+  std::FILE* stream_ = nullptr;
+};
