@@ -141,6 +141,46 @@ LYR_API int32_t Lyr_Printer_RemoveOnPrinterStatusEvent(LyrPrinterStatusCallback 
 
 /* ---- Images ------------------------------------------------------------- */
 
+/* JBIG (T.85) images of 1-bit pixels. Lengths and capacities are in bytes.
+ *
+ * Size of a JBIG image: 1 when the data decode completely with a width and
+ * height above 0 (and at most INT32_MAX pixels in all), else 0. width and
+ * height are written in every case (0 on failure). */
+LYR_API int32_t Lyr_Image_DecodeImageSizeFromJBIGData(const uint8_t* data, int32_t length,
+                                                      int32_t* width, int32_t* height);
+/* Decodes a JBIG image into pixels: width x height 32-bit values, rows top
+ * to bottom, each zeroColor or oneColor after its bit. The function cannot
+ * know the room behind pixels: learn width and height first from
+ * Lyr_Image_DecodeImageSizeFromJBIGData and provide width x height values.
+ * Images of more than INT32_MAX pixels are refused. 1 when decoded, else 0;
+ * width and height are written in every case (0 on failure). */
+LYR_API int32_t Lyr_Image_DecodeRGBAImageFromJBIGData(const uint8_t* data, int32_t length,
+                                                      uint32_t zeroColor, uint32_t oneColor,
+                                                      uint32_t* pixels, int32_t* width,
+                                                      int32_t* height);
+/* Reduces a pixel buffer to 1 bit and encodes it as JBIG of width x height
+ * dots.
+ * pixelFormat: 1 1-bit, most significant bit leftmost, 1 = black; 2 the same
+ * with the least significant bit leftmost; 3 8-bit gray; 4 RGB; 5 BGR;
+ * 6 ARGB; 7 RGBA; 8 ABGR; 9 BGRA (8 bits a channel; alpha lays the pixel
+ * over white). Rows start stride bytes apart; pixelsLength must cover them
+ * (formats 1 and 2: height x stride; others: up to the last pixel), else
+ * the call fails.
+ * binarizationMethod: 0 ordered dither, 1 threshold at the mean gray,
+ * 2 error diffusion (not used for formats 1 and 2).
+ * Bytes: the JBIG length when the whole encoding fitted into buffer
+ * (capacity bytes), else 0. Length: the JBIG length, 0 when the pixels
+ * cannot be converted. */
+LYR_API int32_t Lyr_Image_GetCompressToJBIGDataBytes(const uint8_t* pixels, int32_t pixelsLength,
+                                                     int32_t width, int32_t height, int32_t stride,
+                                                     int32_t pixelFormat,
+                                                     int32_t binarizationMethod, uint8_t* buffer,
+                                                     int32_t capacity);
+LYR_API int32_t Lyr_Image_GetCompressToJBIGDataLength(const uint8_t* pixels, int32_t pixelsLength,
+                                                      int32_t width, int32_t height,
+                                                      int32_t stride, int32_t pixelFormat,
+                                                      int32_t binarizationMethod);
+
 /* ---- Barcodes and QR codes ------------------------------------------------ */
 
 /* Barcodes drawn as pixels: one 32-bit value per dot, rows top to bottom,
