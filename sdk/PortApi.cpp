@@ -41,27 +41,28 @@ int32_t ReadFromReceiveRing(LyrHandle handle, uint8_t* buffer, int32_t length, i
   ZukPortContext* c = ref.get();
   const int64_t start = int64_t(GetTimeMilliseconds());
   int32_t count = 0;
-  for (;;) {
-    int64_t elapsed = int64_t(GetTimeMilliseconds()) - start;
-    if (elapsed > int64_t(timeoutMs)) break;  // a clock set back counts as not expired
+  while (count < length) {
     ZukIO* io = c->Current();
-    if (!io || !io->IsOpened() || count >= length) break;
+    if (!io || !io->IsOpened()) break;
     bool got = false;
     uint8_t b = 0;
-    bool empty;
     {
       std::lock_guard<std::mutex> lock(c->ringMutex);
       if (!c->ring.IsEmpty()) {
         b = c->ring.Pop();
         got = true;
       }
-      empty = c->ring.IsEmpty();
     }
     if (got) {
       buffer[count++] = b;
       if (untilTerminator && b == terminator) break;
+      continue;
     }
-    if (count < length && empty) platform::SleepMs(1);
+    // The time-out bounds only the waiting: bytes already there are taken
+    // even when it has passed (a time-out of 0 takes what is buffered). A
+    // clock set back counts as not expired.
+    if (int64_t(GetTimeMilliseconds()) - start > int64_t(timeoutMs)) break;
+    platform::SleepMs(1);
   }
   return count;
 }

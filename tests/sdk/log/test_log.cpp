@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -21,6 +21,16 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 
 namespace {
+
+// True when text matches the pattern, where '#' stands for one digit.
+bool MatchesDigits(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (pattern[i] == '#' ? !isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i])
+      return false;
+  }
+  return true;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -44,8 +54,7 @@ TEST(LogLines, PrefixFormatAndCreatedFolders) {
   std::string folder = dir / "a/b/print.logs";  // a dot in the last component is still a folder
   ASSERT_TRUE(AppendLogLine(folder.c_str(), "log.txt", "[p] ", " [s]", "value %d\r\n", 42));
   std::string text = ReadFile(folder + "/log.txt");
-  std::regex line(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \d{3} \[p\] value 42\r\n \[s\])");
-  EXPECT_TRUE(std::regex_match(text, line)) << text;
+  EXPECT_TRUE(MatchesDigits(text, "####-##-## ##:##:## ### [p] value 42\r\n [s]")) << text;
 }
 
 TEST(LogLines, LongTextIsCutTo1023Characters) {
@@ -94,7 +103,7 @@ TEST(PortLog, SetLogFileNamesTheFileFromTheLocalTime) {
   port.SetLogFile(dir.path().c_str());
   EXPECT_TRUE(port.IsLogEnabled());
   EXPECT_STREQ(port.LogDirectory(), dir.path().c_str());
-  EXPECT_TRUE(std::regex_match(port.LogFileName(), std::regex(R"(log-\d{8}-\d{9}\.txt)")))
+  EXPECT_TRUE(MatchesDigits(port.LogFileName(), "log-########-#########.txt"))
       << port.LogFileName();
   port.WriteLog("Closed\r\n");
   std::string text = ReadFile(dir / port.LogFileName());
