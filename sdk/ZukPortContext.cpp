@@ -44,13 +44,13 @@ ZukPortContext::~ZukPortContext() {
     io->Close();
   }
   // No read thread may still dispatch into the members below.
-  com.WaitThreadsEnded();
-  tcp.WaitThreadsEnded();
-  udp.WaitThreadsEnded();
+  for (ZukThreadIO* io : ThreadedTransports()) io->WaitThreadsEnded();
 }
 
 bool ZukPortContext::IsOwnThread() const {
-  return com.IsOwnThread() || tcp.IsOwnThread() || udp.IsOwnThread();
+  for (const ZukThreadIO* io : ThreadedTransports())
+    if (io->IsOwnThread()) return true;
+  return false;
 }
 
 static void DestroyOnOwnThread(void* context) { delete static_cast<ZukPortContext*>(context); }
@@ -58,8 +58,10 @@ static void DestroyOnOwnThread(void* context) { delete static_cast<ZukPortContex
 void DestroyPortContext(ZukPortContext* context) {
   if (!context) return;
   if (context->IsOwnThread()) {
-    if (StartDetachedThread(&DestroyOnOwnThread, context)) return;
-    return;  // cannot wait for ourselves: leak rather than deadlock
+    // Cannot wait for ourselves: without a thread to spare, leak rather
+    // than deadlock.
+    StartDetachedThread(&DestroyOnOwnThread, context);
+    return;
   }
   delete context;
 }

@@ -17,6 +17,7 @@
 #include "port/ZukTcpClientIO_win.h"
 #include "port/ZukUdpClientIO_win.h"
 
+#include <array>
 #include <atomic>
 #include <list>
 #include <mutex>
@@ -38,6 +39,9 @@ class ZukPortContext {
   // True on a read or closer thread of one of this context's transports,
   // where the context must not be destroyed synchronously.
   bool IsOwnThread() const;
+  // The transports that run read threads.
+  std::array<ZukThreadIO*, 3> ThreadedTransports() { return {&com, &tcp, &udp}; }
+  std::array<const ZukThreadIO*, 3> ThreadedTransports() const { return {&com, &tcp, &udp}; }
   // Registry id of this context; 0 until registered.
   uint64_t RegistryId() const { return registryId_.load(); }
   void SetRegistryId(uint64_t id) { registryId_.store(id); }

@@ -35,7 +35,7 @@ void AsyncFileIOBase_win::BaseClose() {
   StopReadThreads();
   if (handle_.IsAttached()) {
     handle_.Close();
-    if (IsLogEnabled()) WriteLog("Closed\r\n");
+    WriteLog("Closed\r\n");  // the log only, when enabled
   }
 }
 
