@@ -1,19 +1,12 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build and the tests need and
 # is missing. Does nothing (and needs no network) when everything is there.
+# The packages are listed in scripts/deps/*.list (one file per part of the
+# system; '#' starts a comment).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
-packages=(
-  # build
-  build-essential cmake pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # library dependencies
-  libstb-dev libjbig-dev libqrencode-dev
-  # test peers and tools
-  socat xxd iproute2 util-linux
-  zbar-tools zxing-cpp-tools jbigkit-bin netpbm
-  python3 python3-pil zint
-)
+mapfile -t packages < <(sed -e 's/#.*//' "$here"/deps/*.list | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -224,6 +224,24 @@ LYR_API int32_t Lyr_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version, 
 /* Modules per side of that symbol, or 0. */
 LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int32_t level);
 
+/* ---- Port enumeration and network printer discovery ----------------------- */
+
+/* ---- Receipt commands ----------------------------------------------------- */
+
+/* ---- Black-mark paper ----------------------------------------------------- */
+
+/* ---- Printer status, print results and device authentication -------------- */
+
+/* ---- Page mode ------------------------------------------------------------ */
+
+/* ---- Label mode ----------------------------------------------------------- */
+
+/* ---- Device packets ------------------------------------------------------- */
+
+/* ---- Settings packets ----------------------------------------------------- */
+
+/* ---- Network configuration by broadcast and AirKiss ----------------------- */
+
 /* ---- Logging ------------------------------------------------------------- */
 
 LYR_API const char* Lyr_Library_Version(void);
