@@ -1,0 +1,24 @@
+// Every tool test program: an offscreen QApplication in a temporary HOME and
+// XDG folders, then the GoogleTest cases.
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+int main(int argc, char** argv) {
+  testsupport::TempDir home;
+  setenv("HOME", home.path().c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                           "XDG_RUNTIME_DIR"}) {
+    std::string dir = home / name;
+    mkdir(dir.c_str(), 0700);
+    setenv(name, dir.c_str(), 1);
+  }
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

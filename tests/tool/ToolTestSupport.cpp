@@ -1,0 +1,91 @@
+#include "ToolTestSupport.h"
+
+#include <QtTest/QtTest>
+
+#include <cstring>
+#include <thread>
+
+namespace tooltest {
+
+namespace {
+void Put(char (&field)[ZukIOPortConfiguration::kNameSize], const std::string& text) {
+  std::strncpy(field, text.c_str(), ZukIOPortConfiguration::kNameSize - 1);
+}
+}  // namespace
+
+ZukIOPortConfiguration FileRecord(const std::string& path) {
+  ZukIOPortConfiguration r{};
+  r.portKind = PortKind_File;
+  Put(r.filePath, path);
+  Put(r.displayName, path);
+  return r;
+}
+
+ZukIOPortConfiguration TcpRecord(const std::string& host, int port) {
+  ZukIOPortConfiguration r{};
+  r.portKind = PortKind_Tcp;
+  Put(r.netHost, host);
+  Put(r.displayName, host);
+  r.tcpPort = port;
+  return r;
+}
+
+ZukIOPortConfiguration ComRecord(const std::string& device, int baud) {
+  ZukIOPortConfiguration r{};
+  r.portKind = PortKind_Com;
+  Put(r.comName, device);
+  Put(r.displayName, device);
+  r.baudrate = baud;
+  return r;
+}
+
+QByteArray ToQ(const testsupport::Bytes& b) {
+  return QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size()));
+}
+
+WorkerLog::WorkerLog(WorkObject* worker) {
+  connect(worker, &WorkObject::onMessage, this, [this](QString m) { messages << m; });
+  connect(worker, &WorkObject::onAlertDialog, this, [this](QString m) { alerts << m; });
+  connect(worker, &WorkObject::onReadedPrinterFontFileList, this,
+          [this](QStringList l) { fontFiles << l; });
+  connect(worker, &WorkObject::onReadedPrinterFontFamilies, this,
+          [this](QStringList l) { fontFamilies << l; });
+  connect(worker, &WorkObject::onReadedPrinterFontDirFreeSpace, this,
+          [this](int64_t f) { freeSpace << qint64(f); });
+}
+
+bool WorkerLog::WaitFor(const QString& text, int count, int timeoutMs) {
+  return QTest::qWaitFor([&] { return messages.count(text) >= count; }, timeoutMs);
+}
+
+void Drain(WorkController& controller, WorkerLog& log) {
+  testsupport::TempDir dir;
+  const int before = log.messages.count("Write Success");
+  emit controller.doWriteData(FileRecord(dir / "drain.bin"), QByteArray("x"));
+  log.WaitFor("Write Success", before + 1);
+  // The drain's own four texts are not part of what the test looks at.
+  for (int i = 0; i < 4 && !log.messages.isEmpty(); ++i) log.messages.removeLast();
+}
+
+std::vector<FakeNetwork::Answer> FakeNetwork::answers;
+std::atomic<bool> FakeNetwork::block{false};
+std::atomic<int> FakeNetwork::searches{0};
+std::atomic<bool> FakeNetwork::sawStop{false};
+
+void FakeNetwork::Discover(uint32_t, std::atomic<int32_t>* stopFlag,
+                           NetPrinterDiscoverThread::FoundCallback found, void* user) {
+  ++searches;
+  for (const Answer& a : answers) found(a.local, a.mac, a.ip, a.name, user);
+  while (block.load() && stopFlag->load() == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (stopFlag->load() != 0) sawStop = true;
+}
+
+void FakeNetwork::Install() {
+  answers.clear();
+  block = false;
+  sawStop = false;
+  NetPrinterDiscoverThread::setDiscoverFunction(&FakeNetwork::Discover);
+}
+
+}  // namespace tooltest
