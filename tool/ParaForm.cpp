@@ -21,13 +21,40 @@
 #include "FrameWiFi.h"
 #include "ui_ParaForm.h"
 
+#include <QProxyStyle>
 #include <QSettings>
+#include <QStyleOptionTab>
+#include <QTabBar>
 
 ParaForm* g_paraForm = nullptr;
 
 namespace {
 
 const char kTabNameProperty[] = "TabName";
+
+// Eighteen titles do not fit side by side in the window's width: the tabs
+// stand in a column at the left, their titles written across as usual.
+class SideTabStyle : public QProxyStyle {
+ public:
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_TabBarTab) s.transpose();
+    return s;
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_TabBarTabLabel) {
+      if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+        QStyleOptionTab across(*tab);
+        across.shape = QTabBar::RoundedNorth;
+        QProxyStyle::drawControl(element, &across, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
 
 // What the container knows of a page class: how to build it and how to
 // load and save it.
@@ -79,7 +106,12 @@ const PageClass* ClassOf(QWidget* page) {
 
 }  // namespace
 
-ParaForm::ParaForm(QWidget* parent) : QWidget(parent), ui(new Ui::ParaForm) { ui->setupUi(this); }
+ParaForm::ParaForm(QWidget* parent) : QWidget(parent), ui(new Ui::ParaForm) {
+  ui->setupUi(this);
+  auto* style = new SideTabStyle;
+  style->setParent(ui->tabs->tabBar());
+  ui->tabs->tabBar()->setStyle(style);
+}
 
 ParaForm::~ParaForm() { delete ui; }
 
