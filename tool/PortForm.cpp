@@ -142,13 +142,19 @@ ZukIOPortConfiguration PortForm::getPortConfiguration() {
   return record;
 }
 
+std::array<std::pair<const char*, QAbstractButton*>, 6> PortForm::portKindRadios() const {
+  return {{{"drv", ui->rbDriver},
+           {"com", ui->rbCom},
+           {"net", ui->rbNet},
+           {"usb", ui->rbUsb},
+           {"lpt", ui->rbLpt},
+           {"file", ui->rbFile}}};
+}
+
 void PortForm::loadSettings(QSettings* settings) {
   const QString checked =
       settings->value(QStringLiteral("PortForm/checkedPort"), QStringLiteral("usb")).toString();
-  const std::pair<const char*, QAbstractButton*> radios[] = {
-      {"drv", ui->rbDriver}, {"com", ui->rbCom}, {"net", ui->rbNet},
-      {"usb", ui->rbUsb},    {"lpt", ui->rbLpt}, {"file", ui->rbFile}};
-  for (const auto& [word, radio] : radios) {
+  for (const auto& [word, radio] : portKindRadios()) {
     if (checked == QLatin1String(word)) {
       radio->click();
       break;
@@ -172,11 +178,8 @@ void PortForm::loadSettings(QSettings* settings) {
 }
 
 void PortForm::saveSettings(QSettings* settings) {
-  const std::pair<const char*, QAbstractButton*> radios[] = {
-      {"drv", ui->rbDriver}, {"com", ui->rbCom}, {"net", ui->rbNet},
-      {"usb", ui->rbUsb},    {"lpt", ui->rbLpt}, {"file", ui->rbFile}};
   QString checked;
-  for (const auto& [word, radio] : radios) {
+  for (const auto& [word, radio] : portKindRadios()) {
     if (radio->isChecked()) {
       checked = QLatin1String(word);
       break;

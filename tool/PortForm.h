@@ -6,6 +6,10 @@
 #include <QFutureWatcher>
 #include <QWidget>
 
+#include <array>
+#include <utility>
+
+class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QSettings;
@@ -50,6 +54,9 @@ class PortForm : public QWidget {
   struct PortLists {
     QStringList driver, com, usb, lpt;
   };
+  // Each port kind's radio with its word in the settings store, in the
+  // order the first checked one wins.
+  std::array<std::pair<const char*, QAbstractButton*>, 6> portKindRadios() const;
   void fillPortList(QComboBox* list, const QStringList& names);
   void addNetAddress(const QString& text);
 

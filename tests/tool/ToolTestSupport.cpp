@@ -13,28 +13,28 @@ void Put(char (&field)[ZukIOPortConfiguration::kNameSize], const std::string& te
 }
 }  // namespace
 
-ZukIOPortConfiguration FileRecord(const std::string& path) {
+using NameField = char (ZukIOPortConfiguration::*)[ZukIOPortConfiguration::kNameSize];
+
+static ZukIOPortConfiguration Record(int32_t kind, NameField field, const std::string& name) {
   ZukIOPortConfiguration r{};
-  r.portKind = PortKind_File;
-  Put(r.filePath, path);
-  Put(r.displayName, path);
+  r.portKind = kind;
+  Put(r.*field, name);
+  Put(r.displayName, name);
   return r;
 }
 
+ZukIOPortConfiguration FileRecord(const std::string& path) {
+  return Record(PortKind_File, &ZukIOPortConfiguration::filePath, path);
+}
+
 ZukIOPortConfiguration TcpRecord(const std::string& host, int port) {
-  ZukIOPortConfiguration r{};
-  r.portKind = PortKind_Tcp;
-  Put(r.netHost, host);
-  Put(r.displayName, host);
+  ZukIOPortConfiguration r = Record(PortKind_Tcp, &ZukIOPortConfiguration::netHost, host);
   r.tcpPort = port;
   return r;
 }
 
 ZukIOPortConfiguration ComRecord(const std::string& device, int baud) {
-  ZukIOPortConfiguration r{};
-  r.portKind = PortKind_Com;
-  Put(r.comName, device);
-  Put(r.displayName, device);
+  ZukIOPortConfiguration r = Record(PortKind_Com, &ZukIOPortConfiguration::comName, device);
   r.baudrate = baud;
   return r;
 }
