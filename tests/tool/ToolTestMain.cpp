@@ -8,6 +8,15 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+// Under the sanitizers: Qt's offscreen and X11 platform plugins leave their
+// screens allocated at exit, and its D-Bus link (the accessibility bus)
+// its buffers. Full stacks are needed to see those frames, as
+// Qt is built without frame pointers.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libdbus-1.so\nleak:libQt5DBus.so\n";
+}
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 int main(int argc, char** argv) {
   testsupport::TempDir home;
   setenv("HOME", home.path().c_str(), 1);
