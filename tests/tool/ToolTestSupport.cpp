@@ -60,11 +60,15 @@ bool WorkerLog::WaitFor(const QString& text, int count, int timeoutMs) {
 
 void Drain(WorkController& controller, WorkerLog& log) {
   testsupport::TempDir dir;
-  const int before = log.messages.count("Write Success");
-  emit controller.doWriteData(FileRecord(dir / "drain.bin"), QByteArray("x"));
-  log.WaitFor("Write Success", before + 1);
-  // The drain's own four texts are not part of what the test looks at.
-  for (int i = 0; i < 4 && !log.messages.isEmpty(); ++i) log.messages.removeLast();
+  const std::string path = dir / "drain.bin";
+  const QString opening = "Opening..." + QString::fromStdString(path);
+  emit controller.doWriteData(FileRecord(path), QByteArray("x"));
+  QTest::qWaitFor([&] {
+    int start = log.messages.indexOf(opening);
+    return start >= 0 && log.messages.indexOf("Write Success", start) > start;
+  });
+  // The drain's own texts are not part of what the test looks at.
+  log.messages.erase(log.messages.begin() + log.messages.indexOf(opening), log.messages.end());
 }
 
 std::vector<FakeNetwork::Answer> FakeNetwork::answers;
