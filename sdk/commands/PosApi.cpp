@@ -259,15 +259,14 @@ LYR_API int32_t Lyr_Pos_PrintQRCodeUseImageCmd(LyrHandle handle, const char* tex
     if (version < 0) version = 0;
     if (moduleSize < 1) moduleSize = 1;
     const int32_t encoderLevel = level <= 1 ? 0 : level >= 4 ? 3 : level - 1;
-    const int64_t side = int64_t(GetQrcodeWidth(text, version, encoderLevel)) * moduleSize;
-    // The image's rows must fit one command.
-    if (side <= 0 || side > INT32_MAX || uint64_t(side) * uint64_t(side) > uint64_t(INT32_MAX))
-      return false;
+    const QrcodeMatrix matrix(text, version, encoderLevel);
+    const int64_t side = int64_t(matrix.width()) * moduleSize;
+    // Pixel buffers past 2 GiB are refused rather than attempted.
+    if (side <= 0 || uint64_t(side) * uint64_t(side) > uint64_t(INT32_MAX)) return false;
     const size_t bytes = size_t(side) * size_t(side);
     std::unique_ptr<uint8_t[]> pixels(new uint8_t[bytes]);
     int32_t width = 0, height = 0;
-    if (!GetQrcodeMonoPixels(text, version, encoderLevel, moduleSize, pixels.get(), bytes, &width,
-                             &height))
+    if (!GetQrcodeMonoPixels(matrix, moduleSize, pixels.get(), bytes, &width, &height))
       return false;
     return c.posPrinter.PrintRasterImageFromPixels(
         pixels.get(), bytes, width, height, width, int32_t(PixelFormat::Gray8),

@@ -20,6 +20,28 @@ constexpr uint64_t kMaxSymbolText = 0xFFFF - 3;
 
 bool ValidCompression(int32_t compression) { return compression >= 0 && compression <= 2; }
 
+// GS ( k symbol types.
+constexpr uint8_t kPdf417Symbol = 0x30;
+constexpr uint8_t kQrSymbol = 0x31;
+
+// GS ( k: one function of the symbol type with a one-byte parameter.
+void PutSymbolSetting(CommandBuffer& command, uint8_t symbol, uint8_t function, uint8_t value) {
+  const uint8_t bytes[8] = {0x1D, 0x28, 0x6B, 0x03, 0x00, symbol, function, value};
+  command.Put(bytes, sizeof bytes);
+}
+
+// GS ( k: store the text (function 50), then print the symbol (51).
+void PutSymbolStoreAndPrint(CommandBuffer& command, uint8_t symbol, const char* text, size_t n) {
+  const uint8_t store[3] = {0x1D, 0x28, 0x6B};
+  const uint8_t storeTail[3] = {symbol, 0x50, 0x30};
+  command.Put(store, sizeof store);
+  command.PutLe16(uint32_t(n + 3));
+  command.Put(storeTail, sizeof storeTail);
+  command.Put(text, n);
+  const uint8_t print[8] = {0x1D, 0x28, 0x6B, 0x03, 0x00, symbol, 0x51, 0x30};
+  command.Put(print, sizeof print);
+}
+
 }  // namespace
 
 bool ZukPosPrinter::WriteCommand(const uint8_t* data, size_t length) {
@@ -77,18 +99,9 @@ bool ZukPosPrinter::PrintQRCodeUseEpsonCmd(uint8_t moduleSize, int32_t level, co
   if (n > kMaxSymbolText) return false;
   CommandBuffer command;
   if (!command.Reserve(32 + uint64_t(n))) return false;
-  const uint8_t size[8] = {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, moduleSize};
-  const uint8_t correction[8] = {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, uint8_t(47 + level)};
-  const uint8_t store[3] = {0x1D, 0x28, 0x6B};
-  const uint8_t storeTail[3] = {0x31, 0x50, 0x30};
-  const uint8_t print[8] = {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30};
-  command.Put(size, sizeof size);
-  command.Put(correction, sizeof correction);
-  command.Put(store, sizeof store);
-  command.PutLe16(uint32_t(n + 3));
-  command.Put(storeTail, sizeof storeTail);
-  command.Put(text, n);
-  command.Put(print, sizeof print);
+  PutSymbolSetting(command, kQrSymbol, 0x43, moduleSize);
+  PutSymbolSetting(command, kQrSymbol, 0x45, uint8_t(47 + level));
+  PutSymbolStoreAndPrint(command, kQrSymbol, text, n);
   return WriteCommand(command);
 }
 
@@ -101,25 +114,16 @@ bool ZukPosPrinter::PrintPDF417BarcodeUseEpsonCmd(uint8_t columns, uint8_t rows,
   if (n > kMaxSymbolText) return false;
   CommandBuffer command;
   if (!command.Reserve(65 + uint64_t(n))) return false;
-  auto setting = [&](uint8_t function, uint8_t value) {
-    const uint8_t bytes[8] = {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, function, value};
-    command.Put(bytes, sizeof bytes);
-  };
-  setting(0x41, columns);
-  setting(0x42, rows);
-  setting(0x43, moduleWidth);
-  setting(0x44, rowHeight);
-  const uint8_t correction[9] = {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x30, 0x45, 0x30, uint8_t(48 + level)};
+  PutSymbolSetting(command, kPdf417Symbol, 0x41, columns);
+  PutSymbolSetting(command, kPdf417Symbol, 0x42, rows);
+  PutSymbolSetting(command, kPdf417Symbol, 0x43, moduleWidth);
+  PutSymbolSetting(command, kPdf417Symbol, 0x44, rowHeight);
+  // The level as a ratio selector (30) and its value.
+  const uint8_t correction[9] = {0x1D, 0x28, 0x6B, 0x04, 0x00, kPdf417Symbol, 0x45, 0x30,
+                                 uint8_t(48 + level)};
   command.Put(correction, sizeof correction);
-  setting(0x46, options);
-  const uint8_t store[3] = {0x1D, 0x28, 0x6B};
-  const uint8_t storeTail[3] = {0x30, 0x50, 0x30};
-  const uint8_t print[8] = {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x51, 0x30};
-  command.Put(store, sizeof store);
-  command.PutLe16(uint32_t(n + 3));
-  command.Put(storeTail, sizeof storeTail);
-  command.Put(text, n);
-  command.Put(print, sizeof print);
+  PutSymbolSetting(command, kPdf417Symbol, 0x46, options);
+  PutSymbolStoreAndPrint(command, kPdf417Symbol, text, n);
   return WriteCommand(command);
 }
 

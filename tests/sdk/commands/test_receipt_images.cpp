@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,39 @@ TEST(ReceiptQrImage, ArgumentsAreNormalised) {
   EXPECT_LT(ReadBands(low.Written()).rows, ReadBands(high.Written()).rows);
   // Module size 1: one dot a module.
   EXPECT_EQ(ReadBands(low.Written()).rows, Lyr_Qrcode_GetQrcodeWidth(text, 0, 0));
+}
+
+// Every image goes out in one write, whatever its compression: the
+// recorder sees one line, holding what the memory port holds.
+TEST(ReceiptImageWrites, OneWritePerImage) {
+  const std::string path = rastertest::Fixture("colors.png");
+  const Bytes data = rastertest::ReadBytes(path);
+  for (int32_t compression : {0, 1, 2}) {
+    const std::function<int32_t(LyrHandle)> calls[] = {
+        [&](LyrHandle h) {
+          return Lyr_Pos_PrintQRCodeUseImageCmd(h, "one write", 0, 3, 2, compression);
+        },
+        [&](LyrHandle h) {
+          return Lyr_Pos_PrintRasterImageFromFile(h, 0, 300, path.c_str(), 2, compression);
+        },
+        [&](LyrHandle h) {
+          return Lyr_Pos_PrintRasterImageFromData(h, 0, 0, data.data(), int32_t(data.size()), 0,
+                                                  compression);
+        },
+    };
+    for (const auto& call : calls) {
+      SCOPED_TRACE("compression " + std::to_string(compression));
+      MemoryPort memory;
+      ASSERT_EQ(call(memory.get()), 1);
+      LyrHandle recorder = Lyr_Port_OpenHexCmdGenerator(1 << 22);
+      ASSERT_NE(recorder, nullptr);
+      ASSERT_EQ(call(recorder), 1);
+      const std::vector<Bytes> writes = RecordedWrites(recorder);
+      ASSERT_EQ(writes.size(), 1u);
+      EXPECT_EQ(writes[0], memory.Written());
+      Lyr_Port_Close(recorder);
+    }
+  }
 }
 
 }  // namespace

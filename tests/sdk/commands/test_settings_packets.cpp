@@ -131,6 +131,8 @@ const HardwareCase kHardware[] = {
      "1F 53 00 00 00 00 00 00 00 00 13 00 00 FF 00 00 00 00 00 00 02 FF F0 01 00 00 00 00 00 00 F3"},
 };
 
+void PrintTo(const HardwareCase& c, std::ostream* os) { *os << c.name; }
+
 class HardwarePacket : public testing::TestWithParam<HardwareCase> {};
 
 TEST_P(HardwarePacket, PacksTheRecord) {
@@ -192,6 +194,8 @@ const ExportCase kExports[] = {
      [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, k255.c_str(), k40.c_str()); },
      0, ""},
 };
+
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsExport : public testing::TestWithParam<ExportCase> {};
 
