@@ -114,7 +114,12 @@ void ReceiptLogo(benchmark::State& state) {
   }
   Lyr_Port_Close(h);
 }
-BENCHMARK(ReceiptLogo)->ArgNames({"method", "compression"})->Args({1, 0})->Args({2, 0})->Args({1, 2})->Args({2, 2})
+BENCHMARK(ReceiptLogo)
+    ->ArgNames({"method", "compression"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 2})
+    ->Args({2, 2})
     ->Unit(benchmark::kMicrosecond);
 
 void ReceiptQrImage(benchmark::State& state) {

@@ -70,5 +70,4 @@ class CommandBuffer {
 
 // Writes a whole command through the holder in one write; true when every
 // byte was written.
-bool WriteWholeCommand(ZukIOHolder& holder, const uint8_t* data, size_t length,
-                       uint32_t timeoutMs);
+bool WriteWholeCommand(ZukIOHolder& holder, const uint8_t* data, size_t length, uint32_t timeoutMs);

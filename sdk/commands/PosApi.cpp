@@ -11,15 +11,14 @@
 
 namespace {
 
+// A one-byte field takes the low 8 bits; a two-byte field goes B(v), Hi(v).
 uint8_t B(int32_t value) { return uint8_t(value); }
-uint8_t Lo(int32_t value) { return uint8_t(value); }
 uint8_t Hi(int32_t value) { return uint8_t(uint32_t(value) >> 8); }
 
 int32_t PrintInCharset(LyrHandle handle, const LyrWChar* text, const char* charset) {
   if (!text) return 0;
-  return WithPortContext(handle, [&](ZukPortContext& c) {
-    return c.posPrinter.PrintTextInCharset(text, charset);
-  });
+  return WithPortContext(
+      handle, [&](ZukPortContext& c) { return c.posPrinter.PrintTextInCharset(text, charset); });
 }
 
 }  // namespace
@@ -85,7 +84,8 @@ LYR_API int32_t Lyr_Pos_SetTextUnderline(LyrHandle handle, int32_t n) {
 }
 
 LYR_API int32_t Lyr_Pos_SetTextScale(LyrHandle handle, int32_t widthScale, int32_t heightScale) {
-  return SendPosCommandAndStore(handle, {0x1D, 0x21, uint8_t((widthScale & 7) << 4 | (heightScale & 7))},
+  return SendPosCommandAndStore(handle,
+                                {0x1D, 0x21, uint8_t((widthScale & 7) << 4 | (heightScale & 7))},
                                 [&](ZukPageFormatState& page) {
                                   page.widthScale = widthScale;
                                   page.heightScale = heightScale;
@@ -110,31 +110,31 @@ LYR_API int32_t Lyr_Pos_SetBarcodeReadableTextPosition(LyrHandle handle, int32_t
 
 // Negative offsets travel as offset + 65536, which the low 16 bits are.
 LYR_API int32_t Lyr_Pos_SetHorizontalAbsolutePrintPosition(LyrHandle handle, int32_t position) {
-  return SendPosCommand(handle, {0x1B, 0x24, Lo(position), Hi(position)});
+  return SendPosCommand(handle, {0x1B, 0x24, B(position), Hi(position)});
 }
 LYR_API int32_t Lyr_Pos_SetHorizontalRelativePrintPosition(LyrHandle handle, int32_t offset) {
-  return SendPosCommand(handle, {0x1B, 0x5C, Lo(offset), Hi(offset)});
+  return SendPosCommand(handle, {0x1B, 0x5C, B(offset), Hi(offset)});
 }
 LYR_API int32_t Lyr_Pos_SetVerticalAbsolutePrintPosition(LyrHandle handle, int32_t position) {
-  return SendPosCommand(handle, {0x1D, 0x24, Lo(position), Hi(position)});
+  return SendPosCommand(handle, {0x1D, 0x24, B(position), Hi(position)});
 }
 LYR_API int32_t Lyr_Pos_SetVerticalRelativePrintPosition(LyrHandle handle, int32_t offset) {
-  return SendPosCommand(handle, {0x1D, 0x5C, Lo(offset), Hi(offset)});
+  return SendPosCommand(handle, {0x1D, 0x5C, B(offset), Hi(offset)});
 }
 LYR_API int32_t Lyr_Pos_SetMovementUnit(LyrHandle handle, int32_t x, int32_t y) {
   return SendPosCommand(handle, {0x1D, 0x50, B(x), B(y)});
 }
 LYR_API int32_t Lyr_Pos_SetPrintAreaLeftMargin(LyrHandle handle, int32_t n) {
-  return SendPosCommand(handle, {0x1D, 0x4C, Lo(n), Hi(n)});
+  return SendPosCommand(handle, {0x1D, 0x4C, B(n), Hi(n)});
 }
 LYR_API int32_t Lyr_Pos_SetPrintAreaWidth(LyrHandle handle, int32_t n) {
-  return SendPosCommand(handle, {0x1D, 0x57, Lo(n), Hi(n)});
+  return SendPosCommand(handle, {0x1D, 0x57, B(n), Hi(n)});
 }
 LYR_API int32_t Lyr_Pos_SetPrintDensity(LyrHandle handle, int32_t n) {
   return SendPosCommand(handle, {0x12, 0x23, B(n)});
 }
 LYR_API int32_t Lyr_Pos_SetPrintSpeed(LyrHandle handle, int32_t speed) {
-  return SendPosCommand(handle, {0x1F, 0x28, 0x73, 0x02, 0x00, Lo(speed), Hi(speed)});
+  return SendPosCommand(handle, {0x1F, 0x28, 0x73, 0x02, 0x00, B(speed), Hi(speed)});
 }
 
 LYR_API int32_t Lyr_Pos_FeedLine(LyrHandle handle, int32_t lines) {
@@ -182,9 +182,8 @@ LYR_API int32_t Lyr_Pos_PrintText(LyrHandle handle, const char* text) {
 }
 LYR_API int32_t Lyr_Pos_PrintTextInBytes(LyrHandle handle, const uint8_t* data, int32_t length) {
   if (!data || length < 0) return 0;
-  return WithPortContext(handle, [&](ZukPortContext& c) {
-    return c.posPrinter.WriteCommand(data, size_t(length));
-  });
+  return WithPortContext(
+      handle, [&](ZukPortContext& c) { return c.posPrinter.WriteCommand(data, size_t(length)); });
 }
 LYR_API int32_t Lyr_Pos_PrintTextInBIG5(LyrHandle handle, const LyrWChar* text) {
   return PrintInCharset(handle, text, "BIG5");
@@ -223,8 +222,8 @@ LYR_API int32_t Lyr_Pos_PrintQRCode(LyrHandle handle, int32_t version, int32_t l
     return c.posPrinter.PrintQRCode(B(version), B(level), text);
   });
 }
-LYR_API int32_t Lyr_Pos_PrintQRCodeUseEpsonCmd(LyrHandle handle, int32_t moduleSize,
-                                               int32_t level, const char* text) {
+LYR_API int32_t Lyr_Pos_PrintQRCodeUseEpsonCmd(LyrHandle handle, int32_t moduleSize, int32_t level,
+                                               const char* text) {
   if (!text) return 0;
   return WithPortContext(handle, [&](ZukPortContext& c) {
     return c.posPrinter.PrintQRCodeUseEpsonCmd(B(moduleSize), level, text);
@@ -251,8 +250,8 @@ LYR_API int32_t Lyr_Pos_PrintDoubleQRCode(LyrHandle handle, int32_t setting, int
   });
 }
 
-LYR_API int32_t Lyr_Pos_PrintQRCodeUseImageCmd(LyrHandle handle, const char* text,
-                                               int32_t version, int32_t moduleSize, int32_t level,
+LYR_API int32_t Lyr_Pos_PrintQRCodeUseImageCmd(LyrHandle handle, const char* text, int32_t version,
+                                               int32_t moduleSize, int32_t level,
                                                int32_t compression) {
   if (!text) return 0;
   return WithPortContext(handle, [&](ZukPortContext& c) {
@@ -275,7 +274,7 @@ LYR_API int32_t Lyr_Pos_PrintQRCodeUseImageCmd(LyrHandle handle, const char* tex
 }
 
 LYR_API int32_t Lyr_Pos_PrintHorizontalLine(LyrHandle handle, int32_t x1, int32_t x2) {
-  return SendPosCommand(handle, {0x1D, 0x27, 0x01, Lo(x1), Hi(x1), Lo(x2), Hi(x2)});
+  return SendPosCommand(handle, {0x1D, 0x27, 0x01, B(x1), Hi(x1), B(x2), Hi(x2)});
 }
 LYR_API int32_t Lyr_Pos_PrintHorizontalLineSpecifyThickness(LyrHandle handle, int32_t x1,
                                                             int32_t x2, int32_t thickness) {
@@ -298,8 +297,8 @@ LYR_API int32_t Lyr_Pos_PrintRasterImageFromData(LyrHandle handle, int32_t width
                                                  int32_t binarization, int32_t compression) {
   if (!data || length < 0) return 0;
   return WithPortContext(handle, [&](ZukPortContext& c) {
-    return c.posPrinter.PrintRasterImageFromData(width, height, data, size_t(length),
-                                                 binarization, compression);
+    return c.posPrinter.PrintRasterImageFromData(width, height, data, size_t(length), binarization,
+                                                 compression);
   });
 }
 LYR_API int32_t Lyr_Pos_PrintRasterImageFromFile(LyrHandle handle, int32_t width, int32_t height,

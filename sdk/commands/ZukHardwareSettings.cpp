@@ -29,19 +29,19 @@ int32_t PackHardwareSettingsPackage(const ZukHardwareSettings& s, uint8_t* out, 
 
   // Bits 11 and 12 carry the cover lock and the font enlargement, the other
   // way round from the record.
-  const int32_t flags[14] = {s.bluetoothFunctionPresent,   s.cutterFunctionPresent,
-                             s.maxHeatDotPresent,          s.heatOnTimePresent,
-                             s.heatOffTimePresent,         s.paperEndingFunctionPresent,
-                             s.usbFunctionPresent,         s.cutBeepPresent,
-                             s.printSpeedPresent,          s.printModePresent,
-                             s.cutModePresent,             s.coverLockModePresent,
-                             s.fontMaxEnlargementPresent,  s.motorStepDetectionPresent};
+  const int32_t flags[14] = {
+      s.bluetoothFunctionPresent,  s.cutterFunctionPresent,    s.maxHeatDotPresent,
+      s.heatOnTimePresent,         s.heatOffTimePresent,       s.paperEndingFunctionPresent,
+      s.usbFunctionPresent,        s.cutBeepPresent,           s.printSpeedPresent,
+      s.printModePresent,          s.cutModePresent,           s.coverLockModePresent,
+      s.fontMaxEnlargementPresent, s.motorStepDetectionPresent};
   uint32_t mask = 0;
   for (int bit = 0; bit < 14; ++bit)
     if (flags[bit]) mask |= 1u << bit;
   const uint32_t beep = (uint32_t(s.beepCount) & 0x7F) << 25 |
                         (uint32_t(s.beepOnTime) & 0xFFF) << 12 | (uint32_t(s.beepOffTime) & 0xFFF);
 
+  // clang-format off
   const uint8_t packet[31] = {
       0x1F, 0x53,
       uint8_t(mask >> 24), uint8_t(mask >> 16), uint8_t(mask >> 8), uint8_t(mask),
@@ -61,7 +61,8 @@ int32_t PackHardwareSettingsPackage(const ZukHardwareSettings& s, uint8_t* out, 
       uint8_t(s.coverLockMode),
       uint8_t(s.fontMaxEnlargement),
       uint8_t(s.motorStepDetection),
-      0};
+      0};  // the XOR of the values, below
+  // clang-format on
   std::memcpy(out, packet, sizeof packet);
   uint8_t check = 0;
   for (int i = 11; i <= 29; ++i) check ^= out[i];

@@ -119,8 +119,8 @@ bool ZukPosPrinter::PrintPDF417BarcodeUseEpsonCmd(uint8_t columns, uint8_t rows,
   PutSymbolSetting(command, kPdf417Symbol, 0x43, moduleWidth);
   PutSymbolSetting(command, kPdf417Symbol, 0x44, rowHeight);
   // The level as a ratio selector (30) and its value.
-  const uint8_t correction[9] = {0x1D, 0x28, 0x6B, 0x04, 0x00, kPdf417Symbol, 0x45, 0x30,
-                                 uint8_t(48 + level)};
+  const uint8_t correction[9] = {
+      0x1D, 0x28, 0x6B, 0x04, 0x00, kPdf417Symbol, 0x45, 0x30, uint8_t(48 + level)};
   command.Put(correction, sizeof correction);
   PutSymbolSetting(command, kPdf417Symbol, 0x46, options);
   PutSymbolStoreAndPrint(command, kPdf417Symbol, text, n);
@@ -155,8 +155,8 @@ bool ZukPosPrinter::PrintHorizontalLines(int32_t x1, int32_t x2, int32_t thickne
   if (thickness <= 0) return false;
   CommandBuffer command;
   if (!command.Reserve(7 * uint64_t(thickness))) return false;
-  const uint8_t row[7] = {0x1D, 0x27, 0x01, uint8_t(x1), uint8_t(x1 >> 8), uint8_t(x2),
-                          uint8_t(x2 >> 8)};
+  const uint8_t row[7] = {
+      0x1D, 0x27, 0x01, uint8_t(x1), uint8_t(x1 >> 8), uint8_t(x2), uint8_t(x2 >> 8)};
   for (int32_t i = 0; i < thickness; ++i) command.Put(row, sizeof row);
   return WriteCommand(command);
 }
@@ -265,21 +265,26 @@ bool ZukPosPrinter::PrintRasterImageFromFile(int32_t width, int32_t height, cons
   return raster && PrintMonoRaster(*raster, compression);
 }
 
-bool ZukPosPrinter::PrintRasterImageFromPixels(const uint8_t* pixels, size_t length,
-                                               int32_t width, int32_t height, int32_t stride,
-                                               int32_t pixelFormat, int32_t binarization,
-                                               int32_t compression) {
+bool ZukPosPrinter::PrintRasterImageFromPixels(const uint8_t* pixels, size_t length, int32_t width,
+                                               int32_t height, int32_t stride, int32_t pixelFormat,
+                                               int32_t binarization, int32_t compression) {
   if (!pixels || !ValidCompression(compression)) return false;
-  const std::optional<MonoRaster> raster =
-      ConvertPixelsToMonoRaster(pixels, length, width, height, stride,
-                                static_cast<PixelFormat>(pixelFormat),
-                                static_cast<BinarizationMethod>(binarization));
+  const std::optional<MonoRaster> raster = ConvertPixelsToMonoRaster(
+      pixels, length, width, height, stride, static_cast<PixelFormat>(pixelFormat),
+      static_cast<BinarizationMethod>(binarization));
   return raster && PrintMonoRaster(*raster, compression);
 }
 
 bool ZukPosPrinter::SetBlackMarkPosition(uint8_t selector, int32_t distance) {
   const int64_t magnitude = distance < 0 ? -int64_t(distance) : int64_t(distance);
-  const uint8_t command[9] = {0x1D,     0x28, 0x46, 0x04, 0x00, selector, uint8_t(distance < 0),
-                              uint8_t(magnitude), uint8_t(magnitude >> 8)};
+  const uint8_t command[9] = {0x1D,
+                              0x28,
+                              0x46,
+                              0x04,
+                              0x00,
+                              selector,
+                              uint8_t(distance < 0),
+                              uint8_t(magnitude),
+                              uint8_t(magnitude >> 8)};
   return WriteCommand(command, sizeof command);
 }

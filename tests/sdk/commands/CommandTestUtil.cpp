@@ -34,9 +34,9 @@ Bytes MemoryBytes(LyrHandle handle) {
 
 std::vector<Bytes> RecordedWrites(LyrHandle handle) {
   const uint8_t* p = Lyr_Port_GetHexCmdGeneratorDataPointer(handle);
-  const std::string text =
-      p ? std::string(reinterpret_cast<const char*>(p), Lyr_Port_GetHexCmdGeneratorDataLength(handle))
-        : std::string();
+  const std::string text = p ? std::string(reinterpret_cast<const char*>(p),
+                                           Lyr_Port_GetHexCmdGeneratorDataLength(handle))
+                             : std::string();
   std::vector<Bytes> writes;
   size_t start = 0, end;
   while ((end = text.find("\r\n", start)) != std::string::npos) {

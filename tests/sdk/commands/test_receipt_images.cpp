@@ -36,7 +36,8 @@ Raster ReadBands(const Bytes& stream) {
   while (at < stream.size()) {
     EXPECT_GE(stream.size() - at, 8u);
     if (stream.size() - at < 8) break;
-    EXPECT_EQ(ToHex(Bytes(stream.begin() + long(at), stream.begin() + long(at) + 4)), "1D 76 30 00");
+    EXPECT_EQ(ToHex(Bytes(stream.begin() + long(at), stream.begin() + long(at) + 4)),
+              "1D 76 30 00");
     const int32_t x = int32_t(Le16(stream, at + 4)), y = int32_t(Le16(stream, at + 6));
     if (r.blocks++ == 0) r.bytesPerRow = x;
     EXPECT_EQ(x, r.bytesPerRow);
@@ -94,7 +95,8 @@ Pbm Crop(const Raster& r, int32_t width) {
 bool PaddingClear(const Raster& r, int32_t width) {
   for (int32_t y = 0; y < r.rows; ++y)
     for (int32_t x = width; x < r.bytesPerRow * 8; ++x)
-      if (r.bits[size_t(y) * size_t(r.bytesPerRow) + size_t(x / 8)] & (0x80 >> (x % 8))) return false;
+      if (r.bits[size_t(y) * size_t(r.bytesPerRow) + size_t(x / 8)] & (0x80 >> (x % 8)))
+        return false;
   return true;
 }
 
@@ -119,9 +121,8 @@ TEST(ReceiptJbigImage, DecodesWithJbigKitToTheImageBits) {
   const Pbm image = RandomPbm(203, 300, 7);
   const Bytes png = PngOf(image);
   MemoryPort port;
-  ASSERT_EQ(Lyr_Pos_PrintRasterImageFromData(port.get(), 0, 0, png.data(), int32_t(png.size()),
-                                             1, 2),
-            1);
+  ASSERT_EQ(
+      Lyr_Pos_PrintRasterImageFromData(port.get(), 0, 0, png.data(), int32_t(png.size()), 1, 2), 1);
   const Raster printed = ReadJbigBlocks(port.Written());
   EXPECT_EQ(printed.blocks, 2);  // 255 rows, then 45
   ASSERT_EQ(printed.rows, 300);
@@ -139,9 +140,9 @@ TEST(ReceiptRasterImage, FixturesPrintTheirGoldenRasters) {
     const char* raster;
   };
   const Golden goldens[] = {
-      {"blocks.png", 0, "blocks.pbm"},       {"blocks.png", 1, "blocks.pbm"},
-      {"blocks.png", 2, "blocks.pbm"},       {"colors.png", 0, "colors.ordered.pbm"},
-      {"colors.png", 1, "colors.mean.pbm"},  {"colors.png", 2, "colors.diffusion.pbm"},
+      {"blocks.png", 0, "blocks.pbm"},          {"blocks.png", 1, "blocks.pbm"},
+      {"blocks.png", 2, "blocks.pbm"},          {"colors.png", 0, "colors.ordered.pbm"},
+      {"colors.png", 1, "colors.mean.pbm"},     {"colors.png", 2, "colors.diffusion.pbm"},
       {"gradient.png", 1, "gradient.mean.pbm"},
   };
   for (const Golden& g : goldens) {
@@ -177,8 +178,8 @@ TEST(ReceiptRasterImage, MissingSideFollowsTheImageProportions) {
   for (const Size& s : sizes) {
     SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
     MemoryPort port;
-    const int32_t result = Lyr_Pos_PrintRasterImageFromData(
-        port.get(), s.width, s.height, png.data(), int32_t(png.size()), 1, 0);
+    const int32_t result = Lyr_Pos_PrintRasterImageFromData(port.get(), s.width, s.height,
+                                                            png.data(), int32_t(png.size()), 1, 0);
     if (s.printedHeight == 0) {
       EXPECT_EQ(result, 0);
       EXPECT_TRUE(port.Written().empty());
@@ -194,7 +195,8 @@ TEST(ReceiptRasterImage, MissingSideFollowsTheImageProportions) {
 // A QR code drawn as an image, by bands and by JBIG, read by zbarimg.
 TEST(ReceiptQrImage, ZbarimgReadsTheTextBack) {
   const std::string texts[] = {"https://slipforge.example/r?id=42&total=12.50",
-                               "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\x96\xe7\x95\x8c"};
+                               "Gr\xc3\xbc\xc3\x9f"
+                               "e \xe4\xb8\x96\xe7\x95\x8c"};
   for (const std::string& text : texts) {
     for (int32_t compression : {0, 2}) {
       SCOPED_TRACE(text + " compression " + std::to_string(compression));
@@ -232,7 +234,8 @@ TEST(ReceiptQrImage, ArgumentsAreNormalised) {
   const char* text = "normalise me";
   for (const Pair& p : pairs) {
     MemoryPort a, b;
-    ASSERT_EQ(Lyr_Pos_PrintQRCodeUseImageCmd(a.get(), text, p.version, p.moduleSize, p.level, 0), 1);
+    ASSERT_EQ(Lyr_Pos_PrintQRCodeUseImageCmd(a.get(), text, p.version, p.moduleSize, p.level, 0),
+              1);
     ASSERT_EQ(Lyr_Pos_PrintQRCodeUseImageCmd(b.get(), text, p.sameVersion, p.sameModuleSize,
                                              p.sameLevel, 0),
               1);

@@ -22,15 +22,15 @@ using PrintFunction = int32_t (*)(LyrHandle, const LyrWChar*);
 struct Charset {
   const char* name;  // as iconv knows it
   PrintFunction print;
-  std::u16string mixed;     // Latin, CJK and symbols the set holds
-  std::u16string foreign;   // with a character it does not hold
+  std::u16string mixed;    // Latin, CJK and symbols the set holds
+  std::u16string foreign;  // with a character it does not hold
 };
 
 const Charset kCharsets[] = {
     {"GBK", Lyr_Pos_PrintTextInGBK, u"Total 合计 ￥12.50 — 谢谢惠顾！①※€°", u"Total 한"},
     {"BIG5", Lyr_Pos_PrintTextInBIG5, u"Total 合計 NT$120 — 謝謝惠顧！※°€", u"Total 한"},
-    {"SHIFT-JIS", Lyr_Pos_PrintTextInShiftJIS, u"Total 合計 ￥1,200 ありがとうございました！※〒カタカナ―",
-     u"Total 한"},
+    {"SHIFT-JIS", Lyr_Pos_PrintTextInShiftJIS,
+     u"Total 合計 ￥1,200 ありがとうございました！※〒カタカナ―", u"Total 한"},
     {"EUC-KR", Lyr_Pos_PrintTextInEUCKR, u"Total 합계 12,000원 ― 감사합니다! ※①° 中文",
      u"Total \U0001F600"},
     // Characters outside the first plane arrive as surrogate pairs.
@@ -101,7 +101,9 @@ TEST(ReceiptEmptyText, IsOneEmptyWrite) {
 TEST(ConvertWideStringToCharset, GivesAZeroTerminatedCopy) {
   char* gbk = ConvertWideStringToCharset(u"中文A", "GBK");
   ASSERT_NE(gbk, nullptr);
-  EXPECT_EQ(std::string(gbk), "\xD6\xD0\xCE\xC4" "A");
+  EXPECT_EQ(std::string(gbk),
+            "\xD6\xD0\xCE\xC4"
+            "A");
   std::free(gbk);
 
   testing::internal::CaptureStdout();

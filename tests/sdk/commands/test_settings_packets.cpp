@@ -70,26 +70,32 @@ struct HardwareCase {
 
 const HardwareCase kHardware[] = {
     {"Cleared", [](ZukHardwareSettings&) {},
-     "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+     "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+     "00"},
     {"PrintSpeed120",
      [](ZukHardwareSettings& s) {
        s.printSpeedPresent = 1;
        s.printSpeed = 120;
      },
-     "1F 53 00 00 01 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 78 00 00 00 00 00 78"},
+     "1F 53 00 00 01 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 78 00 00 00 00 00 "
+     "78"},
     {"PrintSpeedOver255IsSentAs0",
      [](ZukHardwareSettings& s) {
        s.printSpeedPresent = 1;
        s.printSpeed = 300;
      },
-     "1F 53 00 00 01 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+     "1F 53 00 00 01 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+     "00"},
     // Mask bits 11 and 12: cover lock, then font enlargement.
     {"CoverLockIsBit11", [](ZukHardwareSettings& s) { s.coverLockModePresent = 5; },
-     "1F 53 00 00 08 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+     "1F 53 00 00 08 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+     "00"},
     {"FontEnlargementIsBit12", [](ZukHardwareSettings& s) { s.fontMaxEnlargementPresent = -1; },
-     "1F 53 00 00 10 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+     "1F 53 00 00 10 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+     "00"},
     {"MotorStepDetectionIsBit13", [](ZukHardwareSettings& s) { s.motorStepDetectionPresent = 1; },
-     "1F 53 00 00 20 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+     "1F 53 00 00 20 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+     "00"},
     {"EveryFieldAndFlag",
      [](ZukHardwareSettings& s) {
        int32_t* flags = &s.bluetoothFunctionPresent;
@@ -111,14 +117,17 @@ const HardwareCase kHardware[] = {
        s.coverLockMode = 7;
        s.motorStepDetection = 8;
      },
-     "1F 53 00 00 3F FF 00 00 00 00 13 01 02 0A 12 34 01 2C 03 04 06 3E 81 F4 78 05 66 07 06 08 5A"},
-    {"CutModeLetters",
-     [](ZukHardwareSettings& s) { s.cutMode = 1; },
-     "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 68 00 00 00 68"},
+     "1F 53 00 00 3F FF 00 00 00 00 13 01 02 0A 12 34 01 2C 03 04 06 3E 81 F4 78 05 66 07 06 08 "
+     "5A"},
+    {"CutModeLetters", [](ZukHardwareSettings& s) { s.cutMode = 1; },
+     "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 68 00 00 00 "
+     "68"},
     {"CutModeR", [](ZukHardwareSettings& s) { s.cutMode = 3; },
-     "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 72 00 00 00 72"},
+     "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 72 00 00 00 "
+     "72"},
     {"CutModeOtherIsNone", [](ZukHardwareSettings& s) { s.cutMode = 4; },
-     "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+     "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+     "00"},
     // Only the low bits of each field: 7 of the beep count (bit 24 stays 0),
     // 12 of its times.
     {"BeepFieldsKeepTheirLowBits",
@@ -128,7 +137,8 @@ const HardwareCase kHardware[] = {
        s.beepOffTime = 0x1001;
        s.maxHeatDot = -8;
      },
-     "1F 53 00 00 00 00 00 00 00 00 13 00 00 FF 00 00 00 00 00 00 02 FF F0 01 00 00 00 00 00 00 F3"},
+     "1F 53 00 00 00 00 00 00 00 00 13 00 00 FF 00 00 00 00 00 00 02 FF F0 01 00 00 00 00 00 00 "
+     "F3"},
 };
 
 void PrintTo(const HardwareCase& c, std::ostream* os) { *os << c.name; }
@@ -177,21 +187,28 @@ const std::string k255(255, 'a'), k256(256, 'a'), k39(39, 'b'), k40(40, 'b');
 
 const ExportCase kExports[] = {
     {"PrintSpeed120", [](LyrHandle h) { return Lyr_Settings_Hardware_SetPrintSpeed(h, 120); }, 1,
-     "1F 53 00 00 01 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 78 00 00 00 00 00 78"},
-    {"WiFi", [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, "Shop", "secret12"); },
-     1, "1F 28 0F 13 00 1F 77 04 53 68 6F 70 03 01 08 73 65 63 72 65 74 31 32 57"},
-    {"WiFiOpenNetwork", [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, "Shop", ""); },
-     1, "1F 28 0F 0B 00 1F 77 04 53 68 6F 70 00 00 00 48"},
-    {"WiFiNullSsid", [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, nullptr, "x"); },
-     0, ""},
-    {"WiFiNullPassword", [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, "x", nullptr); },
-     0, ""},
+     "1F 53 00 00 01 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 78 00 00 00 00 00 "
+     "78"},
+    {"WiFi",
+     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, "Shop", "secret12"); }, 1,
+     "1F 28 0F 13 00 1F 77 04 53 68 6F 70 03 01 08 73 65 63 72 65 74 31 32 57"},
+    {"WiFiOpenNetwork",
+     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, "Shop", ""); }, 1,
+     "1F 28 0F 0B 00 1F 77 04 53 68 6F 70 00 00 00 48"},
+    {"WiFiNullSsid",
+     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, nullptr, "x"); }, 0, ""},
+    {"WiFiNullPassword",
+     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, "x", nullptr); }, 0, ""},
     {"WiFiSsidOver255",
-     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, k256.c_str(), ""); }, 0, ""},
+     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, k256.c_str(), ""); }, 0,
+     ""},
     {"WiFiPasswordOver255",
-     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, "x", k256.c_str()); }, 0, ""},
+     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, "x", k256.c_str()); }, 0,
+     ""},
     {"WiFiTogetherOver294",
-     [](LyrHandle h) { return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, k255.c_str(), k40.c_str()); },
+     [](LyrHandle h) {
+       return Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(h, k255.c_str(), k40.c_str());
+     },
      0, ""},
 };
 
