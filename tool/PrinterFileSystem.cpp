@@ -13,12 +13,6 @@ namespace {
 
 constexpr uint32_t kQueryWriteTimeoutMs = 10000;
 
-uint8_t Xor(const uint8_t* data, size_t length) {
-  uint8_t x = 0;
-  for (size_t i = 0; i < length; ++i) x ^= data[i];
-  return x;
-}
-
 bool SendNameQuery(ZukIOSettingPackage& package, uint8_t function, const char* directory) {
   QByteArray command = NameCommand(function, directory);
   package.SkipAvailable();
@@ -37,7 +31,8 @@ QByteArray NameCommand(uint8_t function, const char* name) {
   command.append(char(function));
   command.append(char(n & 0xFF));
   command.append(char(n >> 8));
-  command.append(char(Xor(reinterpret_cast<const uint8_t*>(name), n)));
+  command.append(
+      char(ZukIOSettingPackage::calcXorChecksum(reinterpret_cast<const uint8_t*>(name), n)));
   command.append(name, int(n));
   return command;
 }
