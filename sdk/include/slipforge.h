@@ -52,7 +52,16 @@ LYR_API LyrHandle Lyr_Port_OpenCom(const char* name, int32_t baudrate, int32_t d
  * 0 or less leaves it to the system. */
 LYR_API LyrHandle Lyr_Port_OpenTcp(const char* localAddress, const char* host, int32_t port,
                                    int32_t timeoutMs, int32_t autoStatus);
+/* USB printer (the kernel's usblp driver). name: a device path
+ * (/dev/usb/lpN); "VID:0x%04X,PID:0x%04X", with ",MI:%02d" for one interface
+ * of a composite device; or "product\serial" from the device's strings, with
+ * ",MI:%02d" likewise; the names Lyr_Port_EnumUsb lists. A name resolved by
+ * ids or strings is remembered in slipforge.ini (a per-user folder) and its
+ * device tried first next time while it is still that printer. Writes are
+ * padded to whole 64-byte packets. */
 LYR_API LyrHandle Lyr_Port_OpenUsb(const char* name, int32_t autoStatus);
+/* Parallel port, write only. name: "LPTn" (/dev/lp(n-1)), an absolute
+ * device path, or a name under /dev. Only character devices open. */
 LYR_API LyrHandle Lyr_Port_OpenLpt(const char* name);
 /* Creates or truncates the file; what is written becomes its content. */
 LYR_API LyrHandle Lyr_Port_OpenFile(const char* path);
