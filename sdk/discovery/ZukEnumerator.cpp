@@ -28,8 +28,8 @@ void WideNameList::Add(const char16_t* text) {
   ++count_;
 }
 
-int32_t ZukEnumerator::Store(const std::vector<std::string>& names, char* buffer,
-                             uint32_t capacity, uint32_t* total) {
+int32_t StoreNameList(const std::vector<std::string>& names, char* buffer, uint32_t capacity,
+                      uint32_t* total) {
   NameList list(buffer, capacity);
   for (const std::string& name : names) list.Add(name);
   if (total) *total = list.Total();
@@ -37,7 +37,7 @@ int32_t ZukEnumerator::Store(const std::vector<std::string>& names, char* buffer
 }
 
 int32_t ZukEnumerator::Enumerate(char* buffer, uint32_t capacity, uint32_t* total) {
-  return Store({}, buffer, capacity, total);
+  return StoreNameList({}, buffer, capacity, total);
 }
 
 int32_t ZukEnumerator::EnumerateNames(char* buffer, uint32_t capacity, uint32_t* total) {

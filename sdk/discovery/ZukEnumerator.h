@@ -43,6 +43,11 @@ class WideNameList {
   uint32_t total_ = 0;
 };
 
+// The names stored as one list; the count stored, the needed size in
+// *total when total is given.
+int32_t StoreNameList(const std::vector<std::string>& names, char* buffer, uint32_t capacity,
+                      uint32_t* total);
+
 // The root of the enumerators: each lists one kind of port as a name list.
 class ZukEnumerator {
  public:
@@ -54,8 +59,4 @@ class ZukEnumerator {
   // The names as UTF-16 texts; capacity and total in bytes. Names that do
   // not convert are skipped.
   virtual int32_t EnumerateW(char16_t* buffer, uint32_t capacity, uint32_t* total);
-
- protected:
-  static int32_t Store(const std::vector<std::string>& names, char* buffer, uint32_t capacity,
-                       uint32_t* total);
 };

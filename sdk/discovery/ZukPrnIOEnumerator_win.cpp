@@ -6,5 +6,5 @@ int32_t ZukPrnIOEnumerator_win::Enumerate(char* buffer, uint32_t capacity, uint3
   std::vector<std::string> names;
   // A spooler that cannot be asked lists nothing.
   platform::SpoolerPrinterNames(&names);
-  return Store(names, buffer, capacity, total);
+  return StoreNameList(names, buffer, capacity, total);
 }

@@ -235,6 +235,25 @@ LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int
 
 /* ---- Port enumeration and network printer discovery ----------------------- */
 
+/* Name lists. The names are stored in buffer one after the other, each with
+ * its zero, and one more zero after the last. A name is stored only when it
+ * fits with both zeros; one that does not is skipped (a later, shorter one
+ * may still be stored); with nothing stored the buffer is not touched. The
+ * result is the number of names stored. *needed (when needed is not null)
+ * receives the size that holds every name, each name's length + 2, so a
+ * first call with a null buffer and capacity 0 tells the size to pass. */
+
+/* Serial ports: "COMn" for /dev/ttyS(n-1), other lines by their name under
+ * /dev (ttyUSB0, ttyACM0); each opens with Lyr_Port_OpenCom. */
+LYR_API int32_t Lyr_Port_EnumCom(char* buffer, uint32_t capacity, uint32_t* needed);
+/* Parallel ports: "LPTn" for /dev/lp(n-1). */
+LYR_API int32_t Lyr_Port_EnumLpt(char* buffer, uint32_t capacity, uint32_t* needed);
+/* USB printers: the name "VID:0x%04X,PID:0x%04X" (with ",MI:%02d" for an
+ * interface of a composite device) of every printer interface, then the
+ * device path (/dev/usb/lpN) of every one; each opens with
+ * Lyr_Port_OpenUsb. */
+LYR_API int32_t Lyr_Port_EnumUsb(char* buffer, uint32_t capacity, uint32_t* needed);
+
 /* ---- Receipt commands ----------------------------------------------------- */
 
 /* ---- Black-mark paper ----------------------------------------------------- */

@@ -1,4 +1,5 @@
 // The settings file: its per-user folder and the INI reader and writer.
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 #include "platform/PlatformIniFile.h"
 #include "platform/PlatformUserFolder.h"
@@ -19,31 +20,10 @@ using testsupport::TempDir;
 namespace {
 
 // The environment that picks the folder, for one test.
-class FolderEnv {
- public:
-  FolderEnv(const char* runtime, const char* tmp) {
-    Save("XDG_RUNTIME_DIR", runtime, 0);
-    Save("TMPDIR", tmp, 1);
-  }
-  ~FolderEnv() {
-    for (int i = 0; i < 2; ++i) {
-      if (had_[i]) setenv(names_[i], old_[i].c_str(), 1);
-      else unsetenv(names_[i]);
-    }
-  }
-
- private:
-  void Save(const char* name, const char* value, int i) {
-    names_[i] = name;
-    const char* old = std::getenv(name);
-    had_[i] = old != nullptr;
-    if (old) old_[i] = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  const char* names_[2];
-  bool had_[2];
-  std::string old_[2];
+struct FolderEnv {
+  FolderEnv(const char* runtime, const char* tmp)
+      : runtime("XDG_RUNTIME_DIR", runtime), tmp("TMPDIR", tmp) {}
+  testsupport::ScopedEnv runtime, tmp;
 };
 
 mode_t ModeOf(const std::string& path) {

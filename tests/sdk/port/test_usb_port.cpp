@@ -1,6 +1,7 @@
 // The USB transports and the USB open by name, on a fixture sysfs tree whose
 // device nodes are socat ptys standing in for usblp printers.
 #include "EventRecorder.h"
+#include "ScopedEnv.h"
 #include "SocatPty.h"
 #include "SysfsFixture.h"
 #include "TestSupport.h"
@@ -13,12 +14,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <vector>
 
 using testsupport::Bytes;
+using testsupport::ScopedEnv;
 using testsupport::SocatPty;
 using testsupport::SysfsFixture;
 using testsupport::TempDir;
@@ -50,23 +51,6 @@ TEST(VidPidName, FieldsAreReadAtFixedPositionsOfA21Or27CharacterName) {
     EXPECT_EQ(mi, row.mi) << row.name;
   }
 }
-
-// Sets an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = std::make_unique<std::string>(old);
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::unique_ptr<std::string> old_;
-};
 
 // Four printers: lp0 and lp3 of one model with their own serial numbers,
 // lp1 and lp2 the printer interfaces 1 and 2 of a composite label printer.
