@@ -2,6 +2,7 @@
 #include "slipforge.h"
 
 #include "ApiGuard.h"
+#include "discovery/NetPrinterDiscovery.h"
 #include "discovery/PortEnumeration.h"
 #include "discovery/ZukEnumerator.h"
 #include "discovery/ZukUsbVidPidEnumerator_win.h"
@@ -24,6 +25,11 @@ LYR_API int32_t Lyr_Port_EnumUsb(char* buffer, uint32_t capacity, uint32_t* need
     names.insert(names.end(), paths.begin(), paths.end());
     return StoreNameList(names, buffer, capacity, needed);
   });
+}
+
+LYR_API int32_t Lyr_Port_EnumNetPrinter(int32_t timeoutMs, const int32_t* cancel,
+                                        LyrNetPrinterCallback callback, void* user) {
+  return Guarded<int32_t>(0, [&] { return EnumNetPrinters(timeoutMs, cancel, callback, user); });
 }
 
 }  // extern "C"

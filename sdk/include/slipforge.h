@@ -254,6 +254,22 @@ LYR_API int32_t Lyr_Port_EnumLpt(char* buffer, uint32_t capacity, uint32_t* need
  * Lyr_Port_OpenUsb. */
 LYR_API int32_t Lyr_Port_EnumUsb(char* buffer, uint32_t capacity, uint32_t* needed);
 
+/* A printer's answer to a discovery: the local address it came to, the
+ * printer's MAC address "%02X-%02X-%02X-%02X-%02X-%02X", its IPv4 address
+ * and its name (its address when it gives none). */
+typedef void (*LyrNetPrinterCallback)(const char* localAddress, const char* mac, const char* ip,
+                                      const char* name, void* user);
+/* Finds printers on the local networks. Broadcasts both discovery requests
+ * from every local IPv4 address (interfaces up, broadcast-capable, not
+ * loopback; 0.0.0.0 when there is none), again about every quarter second,
+ * until timeoutMs has passed (counted in whole seconds, rounded up) or
+ * *cancel (when cancel is not null) turns non-zero; another thread may set
+ * it at any time, with an atomic store. callback (may be null) runs once
+ * per answer, so repeatedly for one printer, on library threads, possibly
+ * two at once, and never after the return. Returns 0. */
+LYR_API int32_t Lyr_Port_EnumNetPrinter(int32_t timeoutMs, const int32_t* cancel,
+                                        LyrNetPrinterCallback callback, void* user);
+
 /* ---- Receipt commands ----------------------------------------------------- */
 
 /* ---- Black-mark paper ----------------------------------------------------- */

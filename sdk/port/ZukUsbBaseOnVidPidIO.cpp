@@ -13,7 +13,9 @@ int32_t ReadField(const char* text, size_t n, int base) {
   int32_t value = 0;
   for (; i < n; ++i) {
     int c = (unsigned char)text[i];
-    int digit = std::isdigit(c) ? c - '0' : (base == 16 && std::isxdigit(c)) ? std::tolower(c) - 'a' + 10 : -1;
+    int digit = std::isdigit(c)                       ? c - '0'
+                : (base == 16 && std::isxdigit(c)) ? std::tolower(c) - 'a' + 10
+                                                   : -1;
     if (digit < 0) break;
     value = value * base + digit;
   }

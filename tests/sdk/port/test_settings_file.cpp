@@ -103,7 +103,8 @@ TEST(SettingsFolder, ABaseFolderPathOf260CharactersOrMoreDisablesIt) {
 TEST(IniFile, SetsOneEntryAndKeepsEveryOtherLine) {
   TempDir dir;
   const std::string ini = dir / "slipforge.ini";
-  std::ofstream(ini) << "; kept\r\n[Device]\r\nKey = 0011\r\n\r\n[port]\r\nA=1\r\n; note\r\nB=2\r\n";
+  std::ofstream(ini) << "; kept\r\n[Device]\r\nKey = 0011\r\n\r\n"
+                     << "[port]\r\nA=1\r\n; note\r\nB=2\r\n";
   ASSERT_TRUE(platform::IniWriteValue(ini, "Port", "b", "/dev/usb/lp1"));
   ASSERT_TRUE(platform::IniWriteValue(ini, "Port", "C", "/dev/usb/lp2"));
   ASSERT_TRUE(platform::IniWriteValue(ini, "Extra", "D", "x = y"));
