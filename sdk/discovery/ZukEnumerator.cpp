@@ -6,32 +6,10 @@
 #include <cstring>
 #include <memory>
 
-void NameList::Add(const std::string& text) {
-  const uint64_t length = text.size();
-  total_ += uint32_t(length + 2);
-  if (length + 1 >= remaining_) return;
-  std::memcpy(buffer_ + used_, text.c_str(), length + 1);
-  used_ += uint32_t(length + 1);
-  remaining_ -= uint32_t(length + 1);
-  buffer_[used_] = '\0';
-  ++count_;
-}
-
-void WideNameList::Add(const char16_t* text) {
-  const uint64_t bytes = 2 * (uint64_t(WideLength(text)) + 1);
-  total_ += uint32_t(bytes + 2);
-  if (bytes + 2 > remaining_) return;
-  std::memcpy(buffer_ + usedUnits_, text, bytes);
-  usedUnits_ += uint32_t(bytes / 2);
-  remaining_ -= uint32_t(bytes);
-  buffer_[usedUnits_] = u'\0';
-  ++count_;
-}
-
 int32_t StoreNameList(const std::vector<std::string>& names, char* buffer, uint32_t capacity,
                       uint32_t* total) {
   NameList list(buffer, capacity);
-  for (const std::string& name : names) list.Add(name);
+  for (const std::string& name : names) list.Add(name.c_str());
   if (total) *total = list.Total();
   return list.Count();
 }

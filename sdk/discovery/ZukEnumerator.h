@@ -7,41 +7,38 @@
 // other and one more zero after the last. A text is stored only when it
 // fits with its zero and that final zero; one that does not is skipped and
 // later, shorter ones may still be. The total counts the room every
-// candidate would need (length + 2 each), so a caller can ask first with no
-// buffer. A null buffer stores nothing; with nothing stored the buffer is
-// not touched.
-class NameList {
+// candidate would need (its length and two more characters), so a caller
+// can ask first with no buffer. Capacity and total are in bytes. A null
+// buffer stores nothing; with nothing stored the buffer is not touched.
+template <typename Char>
+class BasicNameList {
  public:
-  NameList(char* buffer, uint32_t capacity)
-      : buffer_(buffer), remaining_(buffer ? capacity : 0) {}
-  void Add(const std::string& text);
-  int32_t Count() const { return count_; }
-  uint32_t Total() const { return total_; }
-
- private:
-  char* buffer_;
-  uint32_t remaining_;
-  uint32_t used_ = 0;
-  int32_t count_ = 0;
-  uint32_t total_ = 0;
-};
-
-// The same list of UTF-16 texts; capacity and total in bytes.
-class WideNameList {
- public:
-  WideNameList(char16_t* buffer, uint32_t capacityBytes)
+  BasicNameList(Char* buffer, uint32_t capacityBytes)
       : buffer_(buffer), remaining_(buffer ? capacityBytes : 0) {}
-  void Add(const char16_t* text);
+
+  void Add(const Char* text) {
+    const uint64_t bytes = (std::char_traits<Char>::length(text) + 1) * sizeof(Char);
+    total_ += uint32_t(bytes + sizeof(Char));
+    if (bytes + sizeof(Char) > remaining_) return;
+    std::char_traits<Char>::copy(buffer_ + used_, text, bytes / sizeof(Char));
+    used_ += uint32_t(bytes / sizeof(Char));
+    remaining_ -= uint32_t(bytes);
+    buffer_[used_] = Char(0);
+    ++count_;
+  }
   int32_t Count() const { return count_; }
   uint32_t Total() const { return total_; }
 
  private:
-  char16_t* buffer_;
+  Char* buffer_;
   uint32_t remaining_;
-  uint32_t usedUnits_ = 0;
+  uint32_t used_ = 0;  // characters
   int32_t count_ = 0;
   uint32_t total_ = 0;
 };
+
+using NameList = BasicNameList<char>;
+using WideNameList = BasicNameList<char16_t>;
 
 // The names stored as one list; the count stored, the needed size in
 // *total when total is given.

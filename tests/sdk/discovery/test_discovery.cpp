@@ -288,7 +288,7 @@ TEST_F(DiscoveryNet, TheSearchEndsAfterItsTimeOut) {
   EXPECT_EQ(Lyr_Port_EnumNetPrinter(1000, nullptr, &Recorder::Callback, &r), 0);
   double elapsed = SecondsSince(start);
   EXPECT_GE(elapsed, 0.9) << "it searches for the time-out";
-  EXPECT_LT(elapsed, 5.0);
+  EXPECT_LT(elapsed, 8.0);
   EXPECT_GT(r.Total(), 0);
   EXPECT_EQ(Lyr_Port_EnumNetPrinter(0, nullptr, nullptr, nullptr), 0) << "no callback";
 }

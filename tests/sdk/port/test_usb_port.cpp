@@ -237,6 +237,15 @@ TEST_F(UsbPorts, OpenLinesGoToThePortLogWhenOneIsSet) {
   EXPECT_NE(all.find("Open success. " + Node(2) + "\r\n"), std::string::npos) << all;
 }
 
+TEST_F(UsbPorts, AnUnpluggedPrinterClosesItsPortAndItsHandle) {
+  testsupport::EventRecorder events;
+  LyrHandle h = Lyr_Port_OpenUsb("POS-80\\B2", 0);
+  ASSERT_NE(h, nullptr);
+  pty_[3].Kill();
+  ASSERT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
+  EXPECT_EQ(Lyr_Port_Close(h), 0) << "the handle went with the port";
+}
+
 TEST_F(UsbPorts, OnlyCharacterDevicesOpenAndNeverTwice) {
   TempDir dir;
   std::ofstream(dir / "file") << "x";
