@@ -243,7 +243,10 @@ TEST_F(UsbPorts, AnUnpluggedPrinterClosesItsPortAndItsHandle) {
   ASSERT_NE(h, nullptr);
   pty_[3].Kill();
   ASSERT_TRUE(WaitUntil([&] { return events.Count("closed", h) == 1; }));
-  EXPECT_EQ(Lyr_Port_Close(h), 0) << "the handle went with the port";
+  // The closed event's thread lets the handle go after the callbacks.
+  EXPECT_TRUE(WaitUntil([&] { return Lyr_Port_Available(h) == -1; }))
+      << "the handle went with the port";
+  EXPECT_EQ(Lyr_Port_Close(h), 0);
 }
 
 TEST_F(UsbPorts, OnlyCharacterDevicesOpenAndNeverTwice) {
