@@ -1,9 +1,18 @@
 #include "NetPrinterDiscoverThread.h"
 
+#include "slipforge.h"
+
 namespace {
 
-void LibraryDiscover(uint32_t, std::atomic<int32_t>*, NetPrinterDiscoverThread::FoundCallback,
-                     void*) {}
+void LibraryDiscover(uint32_t timeoutMs, std::atomic<int32_t>* stopFlag,
+                     NetPrinterDiscoverThread::FoundCallback found, void* user) {
+  static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t) &&
+                    std::atomic<int32_t>::is_always_lock_free,
+                "the library reads the stop flag as a plain 32-bit integer, atomically");
+  // The result (the release of the sockets) tells nothing about the search.
+  (void)Lyr_Port_EnumNetPrinter(int32_t(timeoutMs), reinterpret_cast<const int32_t*>(stopFlag),
+                                found, user);
+}
 
 std::atomic<NetPrinterDiscoverThread::DiscoverFunction> discoverFunction{&LibraryDiscover};
 

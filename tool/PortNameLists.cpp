@@ -1,6 +1,11 @@
 #include "PortNameLists.h"
 
+#include "discovery/ZukPrnIOEnumerator_win.h"
+#include "slipforge.h"
+
 #include <QString>
+
+#include <vector>
 
 QStringList NamesFromList(const char* buffer, size_t size) {
   QStringList names;
@@ -26,7 +31,28 @@ QStringList NamesFromWideList(const char16_t* buffer, size_t units) {
   return names;
 }
 
+namespace {
+
+constexpr uint32_t kNameListSize = 4096;
+constexpr uint32_t kWideNameListSize = 8192;  // bytes: 4096 UTF-16 units
+
+template <int32_t (*Enumerate)(char*, uint32_t, uint32_t*)>
+QStringList ByteNames() {
+  std::vector<char> buffer(kNameListSize, '\0');
+  if (Enumerate(buffer.data(), kNameListSize, nullptr) == 0) return {};
+  return NamesFromList(buffer.data(), buffer.size());
+}
+
+QStringList SpoolerNames() {
+  std::vector<char16_t> buffer(kWideNameListSize / 2, 0);
+  ZukPrnIOEnumerator_win spooler;
+  if (spooler.EnumerateW(buffer.data(), kWideNameListSize, nullptr) == 0) return {};
+  return NamesFromWideList(buffer.data(), buffer.size());
+}
+
+}  // namespace
+
 PortNameSources PortNameSources::Library() {
-  auto none = [] { return QStringList(); };
-  return {none, none, none, none};
+  return {&SpoolerNames, &ByteNames<Lyr_Port_EnumCom>, &ByteNames<Lyr_Port_EnumUsb>,
+          &ByteNames<Lyr_Port_EnumLpt>};
 }

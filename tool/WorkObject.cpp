@@ -59,6 +59,18 @@ bool WorkObject::openPortByType() {
       tcpClientIO.Open(nullptr, c.netHost, int32_t(uint16_t(c.tcpPort)), kTcpOpenTimeoutMs);
       currentPort.SetIO(&tcpClientIO);
       break;
+    case PortKind_Usb:
+      if (!currentPort.IsOpened()) openUsb(usbIO, c.usbName);
+      if (!currentPort.IsOpened()) openUsb(usbVidPidIO, c.usbName);
+      break;
+    case PortKind_Lpt:
+      lptIO.Open(c.lptName);
+      currentPort.SetIO(&lptIO);
+      break;
+    case PortKind_Prn:
+      prnIO.Open(c.prnName);
+      currentPort.SetIO(&prnIO);
+      break;
     case PortKind_File:
       fileIO.OpenAppend(c.filePath);
       currentPort.SetIO(&fileIO);
@@ -69,6 +81,12 @@ bool WorkObject::openPortByType() {
   return currentPort.IsOpened();
 }
 
+void WorkObject::openUsb(ZukIO& io, const char* name) {
+  if (io.GetFilter() != &usbAlignmentFilter) io.SetFilter(&usbAlignmentFilter);
+  io.Open(name);
+  currentPort.SetIO(&io);
+}
+
 void WorkObject::closePort() {
   if (!currentPort.IsOpened()) return;
   if (holds(comIO)) QThread::msleep(kSerialCloseDelayMs);
@@ -77,7 +95,8 @@ void WorkObject::closePort() {
 
 bool WorkObject::writeBytes(const uint8_t* data, int length) {
   int n = currentPort.WriteAll(data, length, kWriteTimeoutMs);
-  if (holds(fileIO)) currentPort.Flush();
+  // For the spooler this ends the print job.
+  if (holds(prnIO) || holds(fileIO)) currentPort.Flush();
   return n == length;
 }
 

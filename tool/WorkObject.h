@@ -4,7 +4,11 @@
 #include "port/ZukFileIO.h"
 #include "port/ZukFilter.h"
 #include "port/ZukIOHolder.h"
+#include "port/ZukLptIO_win.h"
+#include "port/ZukPrnIO_win.h"
 #include "port/ZukTcpClientIO_win.h"
+#include "port/ZukUsbBaseOnVidPidIO_win.h"
+#include "port/ZukUsbIO_win.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -61,10 +65,21 @@ class WorkObject : public QObject {
   // the printer gave no usable number.
   bool reportFontDirFreeSpace(ZukIOSettingPackage& package, uint32_t timeoutMs);
   bool holds(ZukIO& io) { return currentPort.GetIO() == &io; }
+  // Opens a USB transport with every write padded to whole 64-byte packets.
+  void openUsb(ZukIO& io, const char* name);
 
+  ZukPrnIO_win prnIO;
   ZukTcpClientIO_win tcpClientIO;
   ZukComIO_win comIO;
+  // USB by device path first, then by vendor and product id.
+  ZukUsbIO_win usbIO;
+  ZukUsbBaseOnVidPidIO_win usbVidPidIO;
+  ZukLptIO_win lptIO;
   ZukFileIO fileIO;
+  // The transport of the current request; it only points at one of the
+  // transports above.
   ZukIOHolder currentPort;
+  // The record currentPort was last chosen for.
   ZukIOPortConfiguration cachedZukPort{};
+  ZukFilter_ByteAlignment usbAlignmentFilter{64, 0};
 };

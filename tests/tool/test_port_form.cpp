@@ -2,6 +2,8 @@
 // its port lists and the network address list.
 #include "ModalDialogs.h"
 #include "PortForm.h"
+#include "SocatPty.h"
+#include "SysfsFixture.h"
 #include "ToolTestSupport.h"
 
 #include <QComboBox>
@@ -252,6 +254,56 @@ TEST_F(PortFormTest, DestroyingTheFormStopsARunningSearch) {
   ASSERT_TRUE(QTest::qWaitFor([] { return FakeNetwork::searches.load() > 0; }));
   form.reset();
   EXPECT_TRUE(FakeNetwork::sawStop.load());
+}
+
+TEST(PortNameLists, NamesUpToTheEmptyName) {
+  struct Case {
+    const char* what;
+    std::string list;
+    QStringList names;
+  } cases[] = {
+      {"nothing stored", std::string(8, '\0'), {}},
+      {"names and the final zero", std::string("COM1\0ttyUSB0\0\0junk", 19), {"COM1", "ttyUSB0"}},
+      {"UTF-8 names", std::string("Caf\xC3\xA9\0\0", 7), {QString::fromUtf8("Caf\xC3\xA9")}},
+      {"a list that fills its buffer", std::string("LPT1\0LPT2", 9), {"LPT1", "LPT2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(NamesFromList(c.list.data(), c.list.size()), c.names);
+    std::u16string wide(c.list.begin(), c.list.end());
+    if (c.list.find('\xC3') == std::string::npos)
+      EXPECT_EQ(NamesFromWideList(wide.data(), wide.size()), c.names);
+  }
+}
+
+TEST(PortFormLibrary, ListsComeFromTheLibrarysEnumerations) {
+  FakeNetwork::Install();
+  testsupport::SocatPty printer;
+  testsupport::SysfsFixture sysfs;
+  sysfs.AddSerialLine("ttyUSB0", true);
+  testsupport::SysfsFixture::UsbPrinter usb;
+  usb.vendorId = 0x0483;
+  usb.productId = 0x5720;
+  usb.node = printer.PortPath();
+  sysfs.AddUsbPrinter(usb);
+  sysfs.AddParallelPort(0, printer.PortPath());
+
+  WorkController controller;
+  g_workController = &controller;
+  QSettings store("com.vantri.dovemarkv3", "config_dovemark_en_us.h");
+  store.clear();
+  {
+    PortForm form;
+    form.loadSettings(&store);
+    QComboBox* usbList = form.findChild<QComboBox*>("cbxUsbPort");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return usbList->count() == 2; }));
+    EXPECT_EQ(usbList->itemText(0), "VID:0x0483,PID:0x5720");
+    EXPECT_TRUE(usbList->itemText(1).endsWith("/usb/lp0")) << usbList->itemText(1).toStdString();
+    EXPECT_EQ(usbList->currentIndex(), 0);
+    EXPECT_NE(form.findChild<QComboBox*>("cbxComPort")->findText("ttyUSB0"), -1);
+    EXPECT_EQ(form.findChild<QComboBox*>("cbxLptPort")->itemText(0), "LPT1");
+  }
+  g_workController = nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ToolTestSupport.h"
 
 #include "SocatPty.h"
+#include "SysfsFixture.h"
 
 #include <QtTest/QtTest>
 #include <gtest/gtest.h>
@@ -71,6 +72,45 @@ TEST_F(Worker, SerialPortGetsTheBytes) {
   emit controller.doWriteData(ComRecord(line.PortPath(), 115200), QByteArray("\x12\x54", 2));
   EXPECT_EQ(line.ReadFar(2), (Bytes{0x12, 0x54}));
   EXPECT_TRUE(log.WaitFor("Write Success"));
+}
+
+// A pty stands in for the printer's device node (/dev/usb/lpN, /dev/lpN).
+TEST_F(Worker, UsbWritesArePaddedToWhole64BytePackets) {
+  testsupport::SocatPty printer;
+  testsupport::SysfsFixture sysfs;
+  testsupport::SysfsFixture::UsbPrinter usb;
+  usb.vendorId = 0x0483;
+  usb.productId = 0x5720;
+  usb.node = printer.PortPath();
+  sysfs.AddUsbPrinter(usb);
+  const Bytes data = Pattern(70);
+  Bytes padded = data;
+  padded.resize(128, 0);
+  // By device path, and by ids, which the device-path transport cannot open.
+  for (const std::string name : {printer.PortPath(), std::string("VID:0x0483,PID:0x5720")}) {
+    SCOPED_TRACE(name);
+    ZukIOPortConfiguration record{};
+    record.portKind = PortKind_Usb;
+    strcpy(record.usbName, name.c_str());
+    strcpy(record.displayName, name.c_str());
+    log.messages.clear();
+    emit controller.doWriteData(record, ToQ(data));
+    EXPECT_EQ(printer.ReadFar(128), padded);
+    Drain(controller, log);
+    EXPECT_EQ(log.messages, WriteTexts(QString::fromStdString(name)));
+  }
+}
+
+TEST_F(Worker, ParallelPortIsWriteOnly) {
+  testsupport::SocatPty printer;
+  ZukIOPortConfiguration record{};
+  record.portKind = PortKind_Lpt;
+  strcpy(record.lptName, printer.PortPath().c_str());
+  emit controller.doWriteData(record, QByteArray("\x12\x54", 2));
+  EXPECT_EQ(printer.ReadFar(2), (Bytes{0x12, 0x54}));
+  emit controller.doReadPrinterParameters(record);
+  Drain(controller, log);
+  EXPECT_EQ(log.messages.last(), "Selected port not support reading data");
 }
 
 TEST_F(Worker, APortThatCannotOpenEndsTheRequestWithItsName) {
