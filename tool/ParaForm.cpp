@@ -143,7 +143,8 @@ void ParaForm::loadSettings(QSettings* settings) {
     loadPage(page, settings);
     ui->tabs->addTab(page, page->windowTitle());
   }
-  const QString current = settings->value(QStringLiteral("ParaForm/DefaultTab"), QString()).toString();
+  const QString current =
+      settings->value(QStringLiteral("ParaForm/DefaultTab"), QString()).toString();
   for (int i = 0; i < ui->tabs->count(); ++i) {
     if (ui->tabs->widget(i)->property(kTabNameProperty).toString() == current) {
       ui->tabs->setCurrentIndex(i);

@@ -162,7 +162,8 @@ void WorkObject::doStudyLabelSensorStrength(ZukIOPortConfiguration zukPort, QByt
     QByteArray reply = readLine(20000, 0x0A);
     if (!reply.isEmpty()) {
       // Latin-1 up to the first zero byte; the line feed stays.
-      emit onAlertDialog(QString::fromLatin1(reply.constData(), int(qstrnlen(reply.constData(), reply.size()))));
+      const int length = int(qstrnlen(reply.constData(), uint(reply.size())));
+      emit onAlertDialog(QString::fromLatin1(reply.constData(), length));
     }
   }
   closePort();

@@ -11,11 +11,11 @@
 inline void SignalIdleThenClose(QWidget& window) {
   auto* dispatcher = QAbstractEventDispatcher::instance();
   auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&window,
-                                                                                        connection] {
+  auto onIdle = [&window, connection] {
     QObject::disconnect(*connection);
     static const char line[] = "idle\n";
     (void)!::write(1, line, sizeof line - 1);
     window.close();
-  });
+  };
+  *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, onIdle);
 }

@@ -123,7 +123,8 @@ TEST_F(Worker, APortThatCannotOpenEndsTheRequestWithItsName) {
       {"file in a missing folder", FileRecord(dir / "missing/out.bin"),
        QString::fromStdString(dir / "missing/out.bin")},
       {"nobody listening", TcpRecord("127.0.0.1", UnusedTcpPort()), "127.0.0.1"},
-      {"no such serial device", ComRecord(dir / "ttyNone"), QString::fromStdString(dir / "ttyNone")},
+      {"no such serial device", ComRecord(dir / "ttyNone"),
+       QString::fromStdString(dir / "ttyNone")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
