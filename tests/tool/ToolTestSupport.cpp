@@ -1,6 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include <QtTest/QtTest>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <thread>
@@ -63,10 +64,17 @@ void Drain(WorkController& controller, WorkerLog& log) {
   const std::string path = dir / "drain.bin";
   const QString opening = "Opening..." + QString::fromStdString(path);
   emit controller.doWriteData(FileRecord(path), QByteArray("x"));
-  QTest::qWaitFor([&] {
-    int start = log.messages.indexOf(opening);
-    return start >= 0 && log.messages.indexOf("Write Success", start) > start;
-  });
+  // The requests before it may wait out their own time-outs.
+  const bool drained = QTest::qWaitFor(
+      [&] {
+        int start = log.messages.indexOf(opening);
+        return start >= 0 && log.messages.indexOf("Write Success", start) > start;
+      },
+      60000);
+  if (!drained) {
+    ADD_FAILURE() << "the worker did not get to the drain's request";
+    return;
+  }
   // The drain's own texts are not part of what the test looks at.
   log.messages.erase(log.messages.begin() + log.messages.indexOf(opening), log.messages.end());
 }
