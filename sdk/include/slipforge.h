@@ -242,6 +242,40 @@ LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int
 
 /* ---- Network configuration by broadcast and AirKiss ----------------------- */
 
+/* Set requests broadcast to a network printer named by its MAC address
+ * ("00-11-22-33-44-55", two hex digits a group, any separator), repeated
+ * every resendIntervalMs until the printer answers or timeoutMs has passed.
+ * localAddress (null or empty: every interface) picks the interface to use;
+ * localPort 0 lets the system choose. remoteAddress: a dotted address, any
+ * other text means 255.255.255.255. 1 when the printer answered, else 0;
+ * 0 with nothing sent when a text does not parse. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfirmConfiguration(const char* localAddress, int32_t localPort,
+                                                      const char* remoteAddress,
+                                                      int32_t remotePort, const char* mac,
+                                                      int32_t resendIntervalMs,
+                                                      int32_t timeoutMs);
+/* modeFlag 0 or not 0 selects the printer's address mode; ip, mask and
+ * gateway are dotted addresses. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfigIP(const char* localAddress, int32_t localPort,
+                                          const char* remoteAddress, int32_t remotePort,
+                                          const char* mac, int32_t modeFlag, const char* ip,
+                                          const char* mask, const char* gateway,
+                                          int32_t resendIntervalMs, int32_t timeoutMs);
+/* name: at most 127 bytes are sent. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfigName(const char* localAddress, int32_t localPort,
+                                            const char* remoteAddress, int32_t remotePort,
+                                            const char* mac, const char* name,
+                                            int32_t resendIntervalMs, int32_t timeoutMs);
+/* Hands Wi-Fi credentials to a printer in AirKiss mode by broadcasts to
+ * port 10000 (password, SSID and one byte: at most 255 bytes together),
+ * until the printer echoes or timeoutMs, counted in whole seconds (at least
+ * one), has passed. One configuration runs at a time. 1 when the printer
+ * echoed, else 0. */
+LYR_API int32_t Lyr_Airkiss_ConfigWireless(const char* ssid, const char* password,
+                                           int32_t timeoutMs);
+/* Ends a running AirKiss configuration, which then returns 0. */
+LYR_API void Lyr_Airkiss_CancelConfig(void);
+
 /* ---- Logging ------------------------------------------------------------- */
 
 LYR_API const char* Lyr_Library_Version(void);
