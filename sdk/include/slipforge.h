@@ -236,6 +236,78 @@ LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int
 
 /* ---- Label mode ----------------------------------------------------------- */
 
+/* Label printers: switch label mode on, open a page, draw on it at dot
+ * coordinates, print it. Each function writes one command and returns 1
+ * when all of it was written, else 0 (nothing written for bad arguments).
+ * Coordinates and sizes go out as their low 16 bits, the one-byte
+ * parameters (pageByte, printByte, t1 and t2 of texts, b1 to b4 of
+ * barcodes, q1 to q4 of QR codes, d1 to d5 of PDF417, k and style of
+ * lines, boxes and rectangles) as their low byte, passed to the printer
+ * unchanged. */
+LYR_API int32_t Lyr_Label_EnableLabelMode(LyrHandle handle);
+LYR_API int32_t Lyr_Label_DisableLabelMode(LyrHandle handle);
+LYR_API int32_t Lyr_Label_PageBegin(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, int32_t pageByte);
+LYR_API int32_t Lyr_Label_PagePrint(LyrHandle handle, int32_t printByte);
+LYR_API int32_t Lyr_Label_FeedLabel(LyrHandle handle);
+LYR_API int32_t Lyr_Label_FeedPaperToTearPosition(LyrHandle handle);
+LYR_API int32_t Lyr_Label_BackPaperToPrintPosition(LyrHandle handle);
+LYR_API int32_t Lyr_Label_CalibrateLabel(LyrHandle handle);
+/* Texts: the bytes of text as they are; the InBytes form exactly length
+ * bytes (0 bytes included; a negative length fails). */
+LYR_API int32_t Lyr_Label_DrawText(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                   int32_t t2, const char* text);
+LYR_API int32_t Lyr_Label_DrawTextInBytes(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                          int32_t t2, const uint8_t* data, int32_t length);
+/* Sets the readable text's position (the receipt command, whose result does
+ * not count), then draws the barcode. */
+LYR_API int32_t Lyr_Label_DrawBarcode(LyrHandle handle, int32_t x, int32_t y, int32_t b1,
+                                      int32_t textPosition, int32_t b2, int32_t b3, int32_t b4,
+                                      const char* text);
+LYR_API int32_t Lyr_Label_DrawBarcode_NoSetPosition(LyrHandle handle, int32_t x, int32_t y,
+                                                    int32_t b1, int32_t b2, int32_t b3,
+                                                    int32_t b4, const char* text);
+LYR_API int32_t Lyr_Label_DrawQRCode(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                     int32_t q2, int32_t q3, int32_t q4, const char* text);
+LYR_API int32_t Lyr_Label_DrawQRCodeInBytes(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                            int32_t q2, int32_t q3, int32_t q4,
+                                            const uint8_t* data, int32_t length);
+LYR_API int32_t Lyr_Label_DrawPDF417Code(LyrHandle handle, int32_t x, int32_t y, int32_t d1,
+                                         int32_t d2, int32_t d3, int32_t d4, int32_t d5,
+                                         const char* text);
+LYR_API int32_t Lyr_Label_DrawLine(LyrHandle handle, int32_t x0, int32_t y0, int32_t x1,
+                                   int32_t y1, int32_t k, int32_t style);
+/* Boxes and filled rectangles from (x, y) to (x + width, y + height). */
+LYR_API int32_t Lyr_Label_DrawBox(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, int32_t k, int32_t style);
+LYR_API int32_t Lyr_Label_DrawRect(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, int32_t style);
+/* Images reduced to 1 bit (binarizationMethod as for Lyr_Image_) and sent
+ * plain (compressionMethod 0) or JBIG-coded (2); other methods fail. A
+ * width or height of 0 or less is taken from the image, keeping its aspect
+ * where the other side is given. The command's fields hold at most 65535
+ * rows of 65528 dots; larger images fail. pixelsLength must cover the
+ * pixels as for Lyr_Image_GetCompressToJBIGDataBytes. */
+LYR_API int32_t Lyr_Label_DrawImageFromData(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, const uint8_t* data, int32_t length,
+                                            int32_t binarizationMethod,
+                                            int32_t compressionMethod);
+LYR_API int32_t Lyr_Label_DrawImageFromFile(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, const char* path,
+                                            int32_t binarizationMethod,
+                                            int32_t compressionMethod);
+LYR_API int32_t Lyr_Label_DrawImageFromPixels(LyrHandle handle, int32_t x, int32_t y,
+                                              const uint8_t* pixels, int32_t pixelsLength,
+                                              int32_t width, int32_t height, int32_t stride,
+                                              int32_t pixelFormat, int32_t binarizationMethod,
+                                              int32_t compressionMethod);
+/* The label position adjustment in the printer's units (the printer's dot
+ * factor times each value, truncated). Fails, sending nothing, until the
+ * printer has reported its dot factor, and for values whose dots do not
+ * fit 32 bits. */
+LYR_API int32_t Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(LyrHandle handle, double first,
+                                                                  double second);
+
 /* ---- Device packets ------------------------------------------------------- */
 
 /* ---- Settings packets ----------------------------------------------------- */
