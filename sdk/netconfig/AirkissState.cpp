@@ -1,7 +1,6 @@
 #include "netconfig/AirkissState.h"
 
 #include "platform/PlatformClock.h"
-#include "port/StartDetachedThread.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,9 +89,9 @@ uint8_t AirkissRandomByte(uint32_t random) { return uint8_t(1 + random % 255); }
 
 void ReceiveAirkissEcho(void* argument) {
   AirkissState& state = *static_cast<AirkissState*>(argument);
-  state.threadsRunning.fetch_add(1);
+  state.receiver.Entered();
   uint8_t datagram[256];
-  while (state.port.IsOpened() && !state.stop.load() && !state.cancel.load()) {
+  while (state.receiver.Listening(state.port)) {
     int n = state.port.socket_recvfrom(datagram, sizeof datagram, nullptr, nullptr);
     if (n <= 0) {
       platform::SleepMs(1);
@@ -107,14 +106,13 @@ void ReceiveAirkissEcho(void* argument) {
     }
   }
   // The last touch of the state.
-  state.threadsFinished.fetch_add(1);
+  state.receiver.Left();
 }
 
 int32_t ConfigWirelessByAirkiss(AirkissState& state, const char* ssid, const char* password,
                                 int32_t timeoutMs) {
   state.succeeded.store(0);
   state.matches.store(0);
-  state.stop.store(false);
   uint32_t (*source)() = state.randomSource.load();
   state.randomByte.store(AirkissRandomByte(source ? source() : SystemRandom()));
 
@@ -124,23 +122,16 @@ int32_t ConfigWirelessByAirkiss(AirkissState& state, const char* ssid, const cha
       lengths.empty())
     return 0;
   ZukUdpClientIO_win& port = state.port;
-  if (!port.OpenWithoutReader("0.0.0.0", kAirkissPort, "255.255.255.255", kAirkissPort)) return 0;
-  port.SetReuseAddress(true);
-  port.SetBroadcast(true);
-  port.SetReceiveTimeout(kAirkissIoTimeoutMs);
-  port.SetSendTimeout(kAirkissIoTimeoutMs);
-
-  state.threadsStarted.fetch_add(1);
-  if (!StartDetachedThread(&ReceiveAirkissEcho, &state)) {
-    state.threadsStarted.fetch_sub(1);
-    port.Close();
+  if (!state.receiver.Start(port, "0.0.0.0", kAirkissPort, "255.255.255.255", kAirkissPort,
+                            kAirkissIoTimeoutMs, kAirkissIoTimeoutMs, &ReceiveAirkissEcho,
+                            &state))
     return 0;
-  }
-  while (state.threadsRunning.load() != state.threadsStarted.load()) platform::SleepMs(1);
 
   static const uint8_t kZeros[0x200] = {};
   const WholeSecondTimeout limit(timeoutMs > 0 ? uint32_t(timeoutMs) : 0);
-  auto over = [&] { return state.cancel.load() || state.succeeded.load() != 0 || limit.Expired(); };
+  auto over = [&] {
+    return state.receiver.cancel.load() || state.succeeded.load() != 0 || limit.Expired();
+  };
   while (port.IsOpened() && !over()) {
     for (size_t i = 0; i < lengths.size() && !over();) {
       if (port.Write(kZeros, lengths[i], kAirkissIoTimeoutMs) == lengths[i]) ++i;
@@ -148,8 +139,6 @@ int32_t ConfigWirelessByAirkiss(AirkissState& state, const char* ssid, const cha
     }
   }
 
-  port.Close();
-  state.stop.store(true);
-  while (state.threadsFinished.load() != state.threadsStarted.load()) platform::SleepMs(1);
+  state.receiver.Finish(port);
   return state.succeeded.load();
 }

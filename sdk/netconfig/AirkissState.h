@@ -1,5 +1,5 @@
 #pragma once
-#include "port/ZukUdpClientIO_win.h"
+#include "netconfig/AnswerReceiver.h"
 
 #include <atomic>
 #include <cstddef>
@@ -29,11 +29,7 @@ struct AirkissState {
   int guideRepeats = 50;
   int magicRepeats = 20;
   int dataRepeats = 30;
-  std::atomic<uint32_t> threadsStarted{0};
-  std::atomic<uint32_t> threadsRunning{0};
-  std::atomic<uint32_t> threadsFinished{0};
-  std::atomic<bool> stop{false};
-  std::atomic<bool> cancel{false};
+  AnswerReceiver receiver;  // its cancel flag ends a configuration
   ZukUdpClientIO_win port;
   std::atomic<int32_t> succeeded{0};
   std::atomic<uint8_t> randomByte{0};

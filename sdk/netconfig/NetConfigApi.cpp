@@ -44,13 +44,13 @@ LYR_API int32_t Lyr_Airkiss_ConfigWireless(const char* ssid, const char* passwor
   return Guarded<int32_t>(0, [&] {
     AirkissState& state = AirkissState::Instance();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.cancel.store(false);
+    state.receiver.cancel.store(false);
     return ConfigWirelessByAirkiss(state, ssid, password, timeoutMs);
   });
 }
 
 LYR_API void Lyr_Airkiss_CancelConfig(void) {
-  GuardedVoid([] { AirkissState::Instance().cancel.store(true); });
+  GuardedVoid([] { AirkissState::Instance().receiver.cancel.store(true); });
 }
 
 }  // extern "C"

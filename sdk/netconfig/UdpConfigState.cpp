@@ -1,7 +1,6 @@
 #include "netconfig/UdpConfigState.h"
 
 #include "platform/PlatformClock.h"
-#include "port/StartDetachedThread.h"
 
 #include <cstring>
 
@@ -54,21 +53,14 @@ int32_t RunConfiguration(UdpConfigState& state, const char* localAddress, int32_
                          const char* remoteAddress, int32_t remotePort, int32_t resendIntervalMs,
                          int32_t timeoutMs) {
   ZukUdpBroadcastIO& port = state.port;
-  if (!port.OpenWithoutReader(localAddress, localPort, remoteAddress, remotePort)) return 0;
-  port.SetReuseAddress(true);
-  port.SetBroadcast(true);
-  port.SetReceiveTimeout(uint32_t(resendIntervalMs));
-  port.SetSendTimeout(uint32_t(timeoutMs));
-
-  state.threadsStarted.fetch_add(1);
-  if (!StartDetachedThread(&ReceiveConfigAnswer, &state)) {
-    state.threadsStarted.fetch_sub(1);
-    port.Close();
+  if (!state.receiver.Start(port, localAddress, localPort, remoteAddress, remotePort,
+                            uint32_t(resendIntervalMs), uint32_t(timeoutMs), &ReceiveConfigAnswer,
+                            &state))
     return 0;
-  }
-  while (state.threadsRunning.load() != state.threadsStarted.load()) platform::SleepMs(1);
 
-  auto done = [&] { return state.answered.load() || state.cancel.load() || !port.IsOpened(); };
+  auto done = [&] {
+    return state.answered.load() || state.receiver.cancel.load() || !port.IsOpened();
+  };
   const uint64_t start = platform::TickMs();
   while (timeoutMs > 0 && Elapsed(start) < uint64_t(timeoutMs) && !done()) {
     if (port.Write(state.request.bytes, state.request.length, uint32_t(timeoutMs)) !=
@@ -79,9 +71,7 @@ int32_t RunConfiguration(UdpConfigState& state, const char* localAddress, int32_
       platform::SleepMs(1);
   }
 
-  port.Close();
-  state.stop.store(true);
-  while (state.threadsFinished.load() != state.threadsStarted.load()) platform::SleepMs(1);
+  state.receiver.Finish(port);
   return state.answered.load() ? 1 : 0;
 }
 
@@ -172,9 +162,9 @@ bool IsAnswerTo(const UdpConfigRequest& request, const uint8_t* answer, int leng
 
 void ReceiveConfigAnswer(void* argument) {
   UdpConfigState& state = *static_cast<UdpConfigState*>(argument);
-  state.threadsRunning.fetch_add(1);
+  state.receiver.Entered();
   uint8_t datagram[256];
-  while (state.port.IsOpened() && !state.stop.load() && !state.cancel.load()) {
+  while (state.receiver.Listening(state.port)) {
     int n = state.port.socket_recvfrom(datagram, sizeof datagram, nullptr, nullptr);
     if (IsAnswerTo(state.request, datagram, n)) {
       state.answered.store(true);
@@ -183,7 +173,7 @@ void ReceiveConfigAnswer(void* argument) {
     if (n < kAnswerHeader || std::memcmp(datagram, kAnswerStart, 6) != 0) platform::SleepMs(1);
   }
   // The last touch of the state: the requester may return at once.
-  state.threadsFinished.fetch_add(1);
+  state.receiver.Left();
 }
 
 int32_t ConfirmConfigurationByBroadcast(const char* localAddress, int32_t localPort,

@@ -1,4 +1,5 @@
 #pragma once
+#include "netconfig/AnswerReceiver.h"
 #include "netconfig/ZukUdpBroadcastIO.h"
 
 #include <atomic>
@@ -37,11 +38,7 @@ bool IsAnswerTo(const UdpConfigRequest& request, const uint8_t* answer, int leng
 // One configuration call: the endpoint, the request and what the requester
 // and its answer receiver share.
 struct UdpConfigState {
-  std::atomic<uint32_t> threadsStarted{0};
-  std::atomic<uint32_t> threadsRunning{0};
-  std::atomic<uint32_t> threadsFinished{0};
-  std::atomic<bool> stop{false};
-  std::atomic<bool> cancel{false};  // nothing raises it yet
+  AnswerReceiver receiver;  // nothing raises its cancel flag yet
   ZukUdpBroadcastIO port;
   std::atomic<bool> answered{false};
   UdpConfigRequest request;

@@ -22,6 +22,20 @@ struct Row {
   const char* hex;  // from the label command table and its worked examples
 };
 
+// Calls that must return 0 and leave the port empty.
+struct FailingCall {
+  const char* what;
+  std::function<int32_t()> call;
+};
+
+void ExpectNothingWritten(MemoryPort& port, const std::vector<FailingCall>& calls) {
+  for (const FailingCall& c : calls) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_TRUE(port.Take().empty());
+  }
+}
+
 void ExpectRows(const std::vector<Row>& rows) {
   MemoryPort port;
   ASSERT_NE(port.handle(), nullptr);
@@ -105,10 +119,7 @@ TEST(LabelCommands, BadCallsWriteNothing) {
   int notAHandle = 0;
   MemoryPort port;
   LyrHandle h = port.handle();
-  struct Case {
-    const char* what;
-    std::function<int32_t()> call;
-  } cases[] = {
+  ExpectNothingWritten(port, {
       {"null handle", [] { return Lyr_Label_FeedLabel(nullptr); }},
       {"unknown handle", [&] { return Lyr_Label_DrawText(&notAHandle, 0, 0, 0, 0, "A"); }},
       {"negative text length", [&] { return Lyr_Label_DrawTextInBytes(h, 0, 0, 0, 0, data, -1); }},
@@ -122,12 +133,7 @@ TEST(LabelCommands, BadCallsWriteNothing) {
       {"null barcode", [&] { return Lyr_Label_DrawBarcode_NoSetPosition(h, 0, 0, 1, 2, 3, 4, nullptr); }},
       {"null QR text", [&] { return Lyr_Label_DrawQRCode(h, 0, 0, 1, 2, 3, 4, nullptr); }},
       {"null PDF417 text", [&] { return Lyr_Label_DrawPDF417Code(h, 0, 0, 1, 2, 3, 4, 5, nullptr); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.call(), 0);
-    EXPECT_TRUE(port.Take().empty());
-  }
+  });
 }
 
 TEST(LabelCommands, CommandThatDoesNotFitThePortFailsWhole) {
@@ -270,10 +276,7 @@ TEST(LabelImages, UnusableImagesAndMethodsWriteNothing) {
   const Bytes one(8191 * 2, 0xAA), tall(65536, 0x80);
   MemoryPort port;
   LyrHandle h = port.handle();
-  struct Case {
-    const char* what;
-    std::function<int32_t()> call;
-  } cases[] = {
+  ExpectNothingWritten(port, {
       {"run-length compression", [&] { return Lyr_Label_DrawImageFromData(h, 0, 0, 0, 0, image, length, 0, 1); }},
       {"unknown compression", [&] { return Lyr_Label_DrawImageFromData(h, 0, 0, 0, 0, image, length, 0, 3); }},
       {"unknown binarization", [&] { return Lyr_Label_DrawImageFromData(h, 0, 0, 0, 0, image, length, 3, 0); }},
@@ -290,12 +293,7 @@ TEST(LabelImages, UnusableImagesAndMethodsWriteNothing) {
        [&] { return Lyr_Label_DrawImageFromPixels(h, 0, 0, one.data(), 8192, 65529, 1, 8192, 1, 0, 0); }},
       {"65536 rows", [&] { return Lyr_Label_DrawImageFromPixels(h, 0, 0, tall.data(), 65536, 8, 65536, 1, 1, 0, 0); }},
       {"65536 rows, JBIG", [&] { return Lyr_Label_DrawImageFromPixels(h, 0, 0, tall.data(), 65536, 8, 65536, 1, 1, 0, 2); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.call(), 0);
-    EXPECT_TRUE(port.Take().empty());
-  }
+  });
   // The largest image the fields hold still goes.
   EXPECT_EQ(Lyr_Label_DrawImageFromPixels(h, 0, 0, one.data(), 8191, 65528, 1, 8191, 1, 0, 0), 1);
   const ImageHeader wide = ParseImage(port.Take());
