@@ -2,9 +2,7 @@
 // writes one command through the context's label printer.
 #include "slipforge.h"
 
-#include "ApiGuard.h"
-#include "ZukHandleRegistry.h"
-#include "ZukPortContext.h"
+#include "commands/PortContextCall.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,19 +12,22 @@ namespace {
 
 // 1 when the body wrote its whole command through a valid handle, else 0.
 template <typename F>
-int32_t WithLabelPrinter(LyrHandle handle, F&& body) {
-  return Guarded<int32_t>(0, [&] {
-    HandleRef ref(handle);
-    if (!ref) return 0;
-    return body(ref->labelPrinter, *ref.get()) ? 1 : 0;
+int32_t WithLabelPrinter(LyrHandle handle, F&& body) noexcept {
+  return WithPortContext(handle,
+                         [&](ZukPortContext& c) { return body(c.labelPrinter, c); });
+}
+
+int32_t WriteFixed(LyrHandle handle, std::initializer_list<uint8_t> command) noexcept {
+  return WithLabelPrinter(handle, [&](ZukLabelPrinter& p, ZukPortContext&) {
+    return p.WriteCommand(command.begin(), command.size());
   });
 }
 
-int32_t WriteFixed(LyrHandle handle, std::initializer_list<uint8_t> command) {
-  return WithLabelPrinter(handle,
-                          [&](ZukLabelPrinter& printer, ZukPortContext&) {
-                            return printer.WriteFixed(command);
-                          });
+int32_t DrawTextInCharset(LyrHandle handle, int32_t x, int32_t y, int32_t t1, int32_t t2,
+                          const LyrWChar* text, const char* charset) noexcept {
+  return WithLabelPrinter(handle, [&](ZukLabelPrinter& p, ZukPortContext&) {
+    return p.DrawTextInCharset(x, y, t1, t2, text, charset);
+  });
 }
 
 // Dots of a position value: the factor times the value, truncated toward
@@ -87,6 +88,31 @@ LYR_API int32_t Lyr_Label_DrawText(LyrHandle handle, int32_t x, int32_t y, int32
   });
 }
 
+LYR_API int32_t Lyr_Label_DrawTextInUTF8(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                         int32_t t2, const LyrWChar* text) {
+  return DrawTextInCharset(handle, x, y, t1, t2, text, "UTF-8");
+}
+
+LYR_API int32_t Lyr_Label_DrawTextInGBK(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                        int32_t t2, const LyrWChar* text) {
+  return DrawTextInCharset(handle, x, y, t1, t2, text, "GBK");
+}
+
+LYR_API int32_t Lyr_Label_DrawTextInBIG5(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                         int32_t t2, const LyrWChar* text) {
+  return DrawTextInCharset(handle, x, y, t1, t2, text, "BIG5");
+}
+
+LYR_API int32_t Lyr_Label_DrawTextInShiftJIS(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                             int32_t t2, const LyrWChar* text) {
+  return DrawTextInCharset(handle, x, y, t1, t2, text, "SHIFT-JIS");
+}
+
+LYR_API int32_t Lyr_Label_DrawTextInEUCKR(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                          int32_t t2, const LyrWChar* text) {
+  return DrawTextInCharset(handle, x, y, t1, t2, text, "EUC-KR");
+}
+
 LYR_API int32_t Lyr_Label_DrawTextInBytes(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
                                           int32_t t2, const uint8_t* data, int32_t length) {
   return WithLabelPrinter(handle, [&](ZukLabelPrinter& p, ZukPortContext&) {
@@ -101,7 +127,7 @@ LYR_API int32_t Lyr_Label_DrawBarcode(LyrHandle handle, int32_t x, int32_t y, in
     // The readable text's position goes by the receipt command; its result
     // does not count.
     const uint8_t position[3] = {0x1D, 0x48, uint8_t(textPosition)};
-    c.posPrinter.Write(position, 3, c.posPrinter.WriteTimeout());
+    c.posPrinter.WriteCommand(position, sizeof position);
     return p.DrawBarcode(x, y, b1, b2, b3, b4, text);
   });
 }
@@ -130,6 +156,14 @@ LYR_API int32_t Lyr_Label_DrawQRCodeInBytes(LyrHandle handle, int32_t x, int32_t
                                             const uint8_t* data, int32_t length) {
   return WithLabelPrinter(handle, [&](ZukLabelPrinter& p, ZukPortContext&) {
     return p.DrawQRCode(x, y, q1, q2, q3, q4, data, length);
+  });
+}
+
+LYR_API int32_t Lyr_Label_DrawQRCodeInUTF8(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                           int32_t q2, int32_t q3, int32_t q4,
+                                           const LyrWChar* text) {
+  return WithLabelPrinter(handle, [&](ZukLabelPrinter& p, ZukPortContext&) {
+    return p.DrawQRCodeInUTF8(x, y, q1, q2, q3, q4, text);
   });
 }
 
@@ -210,7 +244,8 @@ LYR_API int32_t Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(LyrHandle hand
       return false;
     const uint8_t b1 = uint8_t(d1), b2 = uint8_t(d2);
     // Second value first, so that it is reported back in its own place.
-    return p.WriteFixed({0x1F, 0x28, 0x4C, 0x04, 0x00, 0x53, b2, b1, uint8_t(0x53 ^ b2 ^ b1)});
+    const uint8_t command[9] = {0x1F, 0x28, 0x4C, 0x04, 0x00, 0x53, b2, b1, uint8_t(0x53 ^ b2 ^ b1)};
+    return p.WriteCommand(command, sizeof command);
   });
 }
 

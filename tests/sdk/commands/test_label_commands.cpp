@@ -1,9 +1,9 @@
 // Label mode through a memory-buffer port: the exact bytes of every
 // Lyr_Label_ export, and calls that must fail without writing anything.
-#include "CommandTestPort.h"
+#include "CommandTestUtil.h"
+#include "RasterTestUtil.h"
 #include "TestSupport.h"
 #include "ZukPortContext.h"
-#include "raster/RasterTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,13 @@
 using namespace commandtest;
 
 namespace {
+
+// What the port collected since the last call, then forgotten.
+Bytes Take(const MemoryPort& port) {
+  Bytes written = port.Written();
+  Lyr_Port_ClearMemoryBufferData(port.get());
+  return written;
+}
 
 struct Row {
   const char* what;
@@ -32,17 +39,17 @@ void ExpectNothingWritten(MemoryPort& port, const std::vector<FailingCall>& call
   for (const FailingCall& c : calls) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(), 0);
-    EXPECT_TRUE(port.Take().empty());
+    EXPECT_TRUE(Take(port).empty());
   }
 }
 
 void ExpectRows(const std::vector<Row>& rows) {
   MemoryPort port;
-  ASSERT_NE(port.handle(), nullptr);
+  ASSERT_NE(port.get(), nullptr);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    EXPECT_EQ(r.call(port.handle()), 1);
-    EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(r.hex)));
+    EXPECT_EQ(r.call(port.get()), 1);
+    EXPECT_EQ(ToHex(Take(port)), ToHex(Hex(r.hex)));
   }
 }
 
@@ -103,14 +110,46 @@ TEST(LabelCommands, FixedAndDrawingCommandsHaveTheirBytes) {
   });
 }
 
+// Expected bytes from the published code tables of each encoding.
+TEST(LabelCommands, WideTextsGoOutInTheirEncoding) {
+  ExpectRows({
+      {"UTF-8", [](LyrHandle h) { return Lyr_Label_DrawTextInUTF8(h, 1, 2, 3, 4, u"A\u4E2D"); },
+       "1A 54 01 01 00 02 00 03 00 04 00 41 E4 B8 AD 00"},
+      {"GBK", [](LyrHandle h) { return Lyr_Label_DrawTextInGBK(h, 1, 2, 3, 4, u"A\u4E2D"); },
+       "1A 54 01 01 00 02 00 03 00 04 00 41 D6 D0 00"},
+      {"BIG5", [](LyrHandle h) { return Lyr_Label_DrawTextInBIG5(h, 1, 2, 3, 4, u"A\u4E2D"); },
+       "1A 54 01 01 00 02 00 03 00 04 00 41 A4 A4 00"},
+      {"Shift-JIS",
+       [](LyrHandle h) { return Lyr_Label_DrawTextInShiftJIS(h, 1, 2, 3, 4, u"A\u4E2D"); },
+       "1A 54 01 01 00 02 00 03 00 04 00 41 92 86 00"},
+      {"EUC-KR", [](LyrHandle h) { return Lyr_Label_DrawTextInEUCKR(h, 1, 2, 3, 4, u"A\uD55C"); },
+       "1A 54 01 01 00 02 00 03 00 04 00 41 C7 D1 00"},
+      {"empty wide text", [](LyrHandle h) { return Lyr_Label_DrawTextInGBK(h, 1, 2, 3, 4, u""); },
+       "1A 54 01 01 00 02 00 03 00 04 00 00"},
+      {"QR code of the UTF-8 form",
+       [](LyrHandle h) { return Lyr_Label_DrawQRCodeInUTF8(h, 7, 8, 1, 2, 3, 4, u"Gr\u00FC\u00DFe"); },
+       "1A 31 00 01 02 07 00 08 00 03 04 47 72 C3 BC C3 9F 65 00"},
+  });
+  MemoryPort port;
+  LyrHandle h = port.get();
+  ExpectNothingWritten(port, {
+      {"Thai in GBK", [&] { return Lyr_Label_DrawTextInGBK(h, 0, 0, 0, 0, u"\u0E01"); }},
+      {"Hangul in Shift-JIS", [&] { return Lyr_Label_DrawTextInShiftJIS(h, 0, 0, 0, 0, u"\uD55C"); }},
+      {"lone surrogate in UTF-8", [&] { return Lyr_Label_DrawTextInUTF8(h, 0, 0, 0, 0, u"A\xD800"); }},
+      {"lone surrogate in a QR code", [&] { return Lyr_Label_DrawQRCodeInUTF8(h, 0, 0, 1, 2, 3, 4, u"\xDC00"); }},
+      {"null wide text", [&] { return Lyr_Label_DrawTextInBIG5(h, 0, 0, 0, 0, nullptr); }},
+      {"null QR text", [&] { return Lyr_Label_DrawQRCodeInUTF8(h, 0, 0, 1, 2, 3, 4, nullptr); }},
+  });
+}
+
 // The readable-text position goes through the receipt printer; a port that
 // does not take it changes nothing for the barcode.
 TEST(LabelCommands, BarcodeCountsEvenWhenItsTextPositionIsNotTaken) {
   MemoryPort port;
-  auto* context = static_cast<ZukPortContext*>(port.handle());
+  auto* context = static_cast<ZukPortContext*>(port.get());
   context->posPrinter.SetIO(nullptr);
-  EXPECT_EQ(Lyr_Label_DrawBarcode(port.handle(), 5, 6, 1, 2, 2, 3, 4, "1"), 1);
-  EXPECT_EQ(ToHex(port.Take()), ToHex(Hex("1A 30 00 05 00 06 00 01 02 03 04 31 00")));
+  EXPECT_EQ(Lyr_Label_DrawBarcode(port.get(), 5, 6, 1, 2, 2, 3, 4, "1"), 1);
+  EXPECT_EQ(ToHex(Take(port)), ToHex(Hex("1A 30 00 05 00 06 00 01 02 03 04 31 00")));
   context->posPrinter.SetIO(context->Current());
 }
 
@@ -118,7 +157,7 @@ TEST(LabelCommands, BadCallsWriteNothing) {
   const uint8_t data[] = {1, 2, 3};
   int notAHandle = 0;
   MemoryPort port;
-  LyrHandle h = port.handle();
+  LyrHandle h = port.get();
   ExpectNothingWritten(port, {
       {"null handle", [] { return Lyr_Label_FeedLabel(nullptr); }},
       {"unknown handle", [&] { return Lyr_Label_DrawText(&notAHandle, 0, 0, 0, 0, "A"); }},
@@ -138,10 +177,10 @@ TEST(LabelCommands, BadCallsWriteNothing) {
 
 TEST(LabelCommands, CommandThatDoesNotFitThePortFailsWhole) {
   MemoryPort port(10);
-  EXPECT_EQ(Lyr_Label_DrawText(port.handle(), 0, 0, 0, 0, "A"), 0);
-  EXPECT_TRUE(port.Take().empty());
-  EXPECT_EQ(Lyr_Label_EnableLabelMode(port.handle()), 1);
-  EXPECT_EQ(port.Take().size(), 6u);
+  EXPECT_EQ(Lyr_Label_DrawText(port.get(), 0, 0, 0, 0, "A"), 0);
+  EXPECT_TRUE(Take(port).empty());
+  EXPECT_EQ(Lyr_Label_EnableLabelMode(port.get()), 1);
+  EXPECT_EQ(Take(port).size(), 6u);
 }
 
 // --- Images -----------------------------------------------------------------
@@ -198,12 +237,12 @@ TEST(LabelImages, SizeComesFromTheImageWhereTheCallerLeavesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const int32_t fromFile =
-        Lyr_Label_DrawImageFromFile(port.handle(), 3, 4, c.width, c.height, path.c_str(), 1, 0);
-    const Bytes file = port.Take();
+        Lyr_Label_DrawImageFromFile(port.get(), 3, 4, c.width, c.height, path.c_str(), 1, 0);
+    const Bytes file = Take(port);
     const int32_t fromData = Lyr_Label_DrawImageFromData(
-        port.handle(), 3, 4, c.width, c.height, reinterpret_cast<const uint8_t*>(pgm.data()),
+        port.get(), 3, 4, c.width, c.height, reinterpret_cast<const uint8_t*>(pgm.data()),
         int32_t(pgm.size()), 1, 0);
-    EXPECT_EQ(port.Take(), file);
+    EXPECT_EQ(Take(port), file);
     if (c.printedHeight == 0) {  // 200 x 1 / 200 leaves no rows
       EXPECT_EQ(fromFile, 0);
       EXPECT_EQ(fromData, 0);
@@ -227,16 +266,16 @@ TEST(LabelImages, SizeComesFromTheImageWhereTheCallerLeavesIt) {
 TEST(LabelImages, PaddingPastTheWidthPrintsWhite) {
   const Bytes allBlack(2 * 3, 0xFF);
   MemoryPort port;
-  ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.handle(), 1, 2, allBlack.data(),
+  ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.get(), 1, 2, allBlack.data(),
                                           int32_t(allBlack.size()), 10, 3, 2, 1, 0, 0),
             1);
-  EXPECT_EQ(ToHex(port.Take()),
+  EXPECT_EQ(ToHex(Take(port)),
             ToHex(Hex("1A 21 01 01 00 02 00 10 00 03 00 00 00 FF C0 FF C0 FF C0")));
 
-  ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.handle(), 1, 2, allBlack.data(),
+  ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.get(), 1, 2, allBlack.data(),
                                           int32_t(allBlack.size()), 10, 3, 2, 1, 0, 2),
             1);
-  const Bytes jbig = port.Take();
+  const Bytes jbig = Take(port);
   const ImageHeader h = ParseImage(jbig);
   EXPECT_TRUE(h.jbig);
   EXPECT_EQ(h.dots, 16);
@@ -253,14 +292,14 @@ TEST(LabelImages, JbigCarriesTheSameRasterAsThePlainCommand) {
   const int width = 301, height = 45, stride = (width + 7) / 8;
   const Bytes bits = rastertest::RandomRaster(width, height, 7);
   MemoryPort port;
-  ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.handle(), 0, 0, bits.data(), int32_t(bits.size()),
+  ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.get(), 0, 0, bits.data(), int32_t(bits.size()),
                                           width, height, stride, 1, 0, 0),
             1);
-  const Bytes plain = port.Take();
-  ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.handle(), 0, 0, bits.data(), int32_t(bits.size()),
+  const Bytes plain = Take(port);
+  ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.get(), 0, 0, bits.data(), int32_t(bits.size()),
                                           width, height, stride, 1, 0, 2),
             1);
-  const Bytes jbig = port.Take();
+  const Bytes jbig = Take(port);
   const rastertest::Pbm decoded = rastertest::JbigToPbm(Bytes(jbig.begin() + 15, jbig.end()));
   EXPECT_EQ(decoded.width, stride * 8);
   EXPECT_EQ(decoded.height, height);
@@ -275,7 +314,7 @@ TEST(LabelImages, UnusableImagesAndMethodsWriteNothing) {
   const int32_t length = int32_t(pgm.size());
   const Bytes one(8191 * 2, 0xAA), tall(65536, 0x80);
   MemoryPort port;
-  LyrHandle h = port.handle();
+  LyrHandle h = port.get();
   ExpectNothingWritten(port, {
       {"run-length compression", [&] { return Lyr_Label_DrawImageFromData(h, 0, 0, 0, 0, image, length, 0, 1); }},
       {"unknown compression", [&] { return Lyr_Label_DrawImageFromData(h, 0, 0, 0, 0, image, length, 0, 3); }},
@@ -296,10 +335,10 @@ TEST(LabelImages, UnusableImagesAndMethodsWriteNothing) {
   });
   // The largest image the fields hold still goes.
   EXPECT_EQ(Lyr_Label_DrawImageFromPixels(h, 0, 0, one.data(), 8191, 65528, 1, 8191, 1, 0, 0), 1);
-  const ImageHeader wide = ParseImage(port.Take());
+  const ImageHeader wide = ParseImage(Take(port));
   EXPECT_EQ(wide.dots, 65528);
   EXPECT_EQ(Lyr_Label_DrawImageFromPixels(h, 0, 0, tall.data(), 65535, 8, 65535, 1, 1, 0, 0), 1);
-  EXPECT_EQ(ParseImage(port.Take()).rows, 65535);
+  EXPECT_EQ(ParseImage(Take(port)).rows, 65535);
 }
 
 // --- Label position ----------------------------------------------------------
@@ -328,11 +367,11 @@ TEST(LabelPosition, ScalesByTheReportedDotFactorSecondValueFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetDotFactor(port.handle(), c.factor);
+    SetDotFactor(port.get(), c.factor);
     const bool sends = *c.hex != '\0';
-    EXPECT_EQ(Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(port.handle(), c.first, c.second),
+    EXPECT_EQ(Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(port.get(), c.first, c.second),
               sends ? 1 : 0);
-    EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(c.hex)));
+    EXPECT_EQ(ToHex(Take(port)), ToHex(Hex(c.hex)));
   }
 }
 
