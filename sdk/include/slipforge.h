@@ -372,6 +372,68 @@ LYR_API int32_t Lyr_BlackMark_HalfCutBlackMarkPaper(LyrHandle handle);
 
 /* ---- Page mode ------------------------------------------------------------ */
 
+/* Page mode: objects placed at positions in a page area, printed at once.
+ * Positions are dots from the area's origin, or -1 (start), -2 (centre),
+ * -3 (end), resolved from the object's measured size, the area and the
+ * draw direction as last set through this handle (the area is 0 x 0
+ * until Lyr_Page_SetPageArea). Text, barcodes and QR codes send the print
+ * position, then the object; they stop with 0 at the first command that
+ * fails, what went before staying sent. */
+LYR_API int32_t Lyr_Page_SelectPageMode(LyrHandle handle);
+LYR_API int32_t Lyr_Page_ExitPageMode(LyrHandle handle);
+LYR_API int32_t Lyr_Page_PrintPage(LyrHandle handle);
+LYR_API int32_t Lyr_Page_ClearPage(LyrHandle handle);
+LYR_API int32_t Lyr_Page_SetPageArea(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                     int32_t height);
+/* direction: 0 to 3; other values are sent, and leave centre and end
+ * positions unresolved. */
+LYR_API int32_t Lyr_Page_SetPageDrawDirection(LyrHandle handle, int32_t direction);
+/* Movement units, page mode, the area, direction 0, line height 32, no
+ * character spacing, scale 1, barcodes 2 dots a module and 60 dots high
+ * with their text below in font 0; 1 when every command was written. */
+LYR_API int32_t Lyr_Page_SelectPageModeEx(LyrHandle handle, int32_t xUnit, int32_t yUnit,
+                                          int32_t x, int32_t y, int32_t width, int32_t height);
+/* Byte text is measured as UTF-8 and sent as it is. */
+LYR_API int32_t Lyr_Page_DrawText(LyrHandle handle, int32_t x, int32_t y, const char* text);
+LYR_API int32_t Lyr_Page_DrawTextInBIG5(LyrHandle handle, int32_t x, int32_t y,
+                                        const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInEUCKR(LyrHandle handle, int32_t x, int32_t y,
+                                         const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInGBK(LyrHandle handle, int32_t x, int32_t y,
+                                       const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInShiftJIS(LyrHandle handle, int32_t x, int32_t y,
+                                            const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInUTF8(LyrHandle handle, int32_t x, int32_t y,
+                                        const LyrWChar* text);
+/* type: as for Lyr_Pos_PrintBarcode; types 0-8 and 65-73 are measured,
+ * others are placed as if 0 wide. */
+LYR_API int32_t Lyr_Page_DrawBarcode(LyrHandle handle, int32_t x, int32_t y, int32_t type,
+                                     const char* text);
+/* level: 1 to 4. */
+LYR_API int32_t Lyr_Page_DrawQRCode(LyrHandle handle, int32_t x, int32_t y, int32_t version,
+                                    int32_t level, const char* text);
+/* A rectangle from the placed corner, width x height dots. */
+LYR_API int32_t Lyr_Page_DrawRect(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, int32_t colour);
+/* A frame lineWidth dots wide: the rectangle in colour with one in the
+ * other colour (1 when the colour's low byte is 0, else 0) inside it. */
+LYR_API int32_t Lyr_Page_DrawBox(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, int32_t lineWidth, int32_t colour);
+/* Images as page-mode graphics, sized as for Lyr_Pos_PrintRasterImageFromData
+ * (the pixel form takes width and height as given); their bottom row is
+ * placed at the position. */
+LYR_API int32_t Lyr_Page_DrawRasterImageFromData(LyrHandle handle, int32_t x, int32_t y,
+                                                 int32_t width, int32_t height,
+                                                 const uint8_t* data, int32_t length,
+                                                 int32_t binarization);
+LYR_API int32_t Lyr_Page_DrawRasterImageFromFile(LyrHandle handle, int32_t x, int32_t y,
+                                                 int32_t width, int32_t height, const char* path,
+                                                 int32_t binarization);
+LYR_API int32_t Lyr_Page_DrawRasterImageFromPixels(LyrHandle handle, int32_t x, int32_t y,
+                                                   const uint8_t* pixels, int32_t length,
+                                                   int32_t width, int32_t height, int32_t stride,
+                                                   int32_t pixelFormat, int32_t binarization);
+
 /* ---- Label mode ----------------------------------------------------------- */
 
 /* Label printers: switch label mode on, open a page, draw on it at dot

@@ -90,7 +90,7 @@ class Interpreter {
   // baseline.
   void FlushText() {
     if (text_.empty()) return;
-    PageItem t{PageItem::Text};
+    PageItem t(PageItem::Text);
     const int w = int(text_.size()) * 12 * (s_.widthScale + 1);
     const int h = 24 * (s_.heightScale + 1);
     t.left = textX_;
@@ -115,7 +115,7 @@ class Interpreter {
                                         0xFF000000, data.c_str(), pixels.data(),
                                         uint32_t(pixels.size() * 4), &w, &h))
       return;
-    PageItem bar{PageItem::Barcode};
+    PageItem bar(PageItem::Barcode);
     bar.left = s_.posX;
     bar.right = s_.posX + w - 1;
     bar.bottom = s_.posY;
@@ -140,7 +140,7 @@ class Interpreter {
                                       modules.data(), uint32_t(modules.size() * 4), &side,
                                       nullptr))
       return;
-    PageItem q{PageItem::QrCode};
+    PageItem q(PageItem::QrCode);
     q.left = s_.posX;
     q.top = s_.posY;
     q.right = q.left + side * s_.barcodeUnit - 1;
@@ -151,7 +151,7 @@ class Interpreter {
   }
 
   void Rect() {
-    PageItem r{PageItem::Rect};
+    PageItem r(PageItem::Rect);
     r.left = U16Be(i_ + 5);
     r.top = U16Be(i_ + 7);
     r.right = U16Be(i_ + 9);
@@ -173,7 +173,7 @@ class Interpreter {
     i_ += 7 + length;
     if (b_[start + 7] != 0x30 || b_[start + 8] != 0x70 || length < 10) return;
     const int w = U16(start + 13), h = U16(start + 15);
-    PageItem g{PageItem::Graphics};
+    PageItem g(PageItem::Graphics);
     g.left = s_.posX;
     g.right = g.left + w - 1;
     g.bottom = s_.posY;

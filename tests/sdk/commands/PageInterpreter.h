@@ -5,7 +5,7 @@
 // a barcode's bottom row), QR codes below it, graphics ending at it. It
 // draws barcodes and QR codes as images (the library's own encoders) so that
 // a real decoder can read the page.
-#include "CommandTestPort.h"
+#include "CommandTestUtil.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,9 @@
 namespace commandtest {
 
 struct PageItem {
-  enum Kind { Text, Barcode, QrCode, Rect, Graphics } kind;
+  enum Kind { Text, Barcode, QrCode, Rect, Graphics };
+  explicit PageItem(Kind k) : kind(k) {}
+  Kind kind;
   int left = 0, top = 0, right = 0, bottom = 0;  // inclusive dots
   std::string data;                               // text, barcode or QR data
   int colour = 0;                                 // rectangles
