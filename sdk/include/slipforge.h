@@ -52,7 +52,16 @@ LYR_API LyrHandle Lyr_Port_OpenCom(const char* name, int32_t baudrate, int32_t d
  * 0 or less leaves it to the system. */
 LYR_API LyrHandle Lyr_Port_OpenTcp(const char* localAddress, const char* host, int32_t port,
                                    int32_t timeoutMs, int32_t autoStatus);
+/* USB printer (the kernel's usblp driver). name: a device path
+ * (/dev/usb/lpN); "VID:0x%04X,PID:0x%04X", with ",MI:%02d" for one interface
+ * of a composite device; or "product\serial" from the device's strings, with
+ * ",MI:%02d" likewise; the names Lyr_Port_EnumUsb lists. A name resolved by
+ * ids or strings is remembered in slipforge.ini (a per-user folder) and its
+ * device tried first next time while it is still that printer. Writes are
+ * padded to whole 64-byte packets. */
 LYR_API LyrHandle Lyr_Port_OpenUsb(const char* name, int32_t autoStatus);
+/* Parallel port, write only. name: "LPTn" (/dev/lp(n-1)), an absolute
+ * device path, or a name under /dev. Only character devices open. */
 LYR_API LyrHandle Lyr_Port_OpenLpt(const char* name);
 /* Creates or truncates the file; what is written becomes its content. */
 LYR_API LyrHandle Lyr_Port_OpenFile(const char* path);
@@ -225,6 +234,41 @@ LYR_API int32_t Lyr_Qrcode_GetQrcodeRGBAData(const char* text, int32_t version, 
 LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int32_t level);
 
 /* ---- Port enumeration and network printer discovery ----------------------- */
+
+/* Name lists. The names are stored in buffer one after the other, each with
+ * its zero, and one more zero after the last. A name is stored only when it
+ * fits with both zeros; one that does not is skipped (a later, shorter one
+ * may still be stored); with nothing stored the buffer is not touched. The
+ * result is the number of names stored. *needed (when needed is not null)
+ * receives the size that holds every name, each name's length + 2, so a
+ * first call with a null buffer and capacity 0 tells the size to pass. */
+
+/* Serial ports: "COMn" for /dev/ttyS(n-1), other lines by their name under
+ * /dev (ttyUSB0, ttyACM0); each opens with Lyr_Port_OpenCom. */
+LYR_API int32_t Lyr_Port_EnumCom(char* buffer, uint32_t capacity, uint32_t* needed);
+/* Parallel ports: "LPTn" for /dev/lp(n-1). */
+LYR_API int32_t Lyr_Port_EnumLpt(char* buffer, uint32_t capacity, uint32_t* needed);
+/* USB printers: the name "VID:0x%04X,PID:0x%04X" (with ",MI:%02d" for an
+ * interface of a composite device) of every printer interface, then the
+ * device path (/dev/usb/lpN) of every one; each opens with
+ * Lyr_Port_OpenUsb. */
+LYR_API int32_t Lyr_Port_EnumUsb(char* buffer, uint32_t capacity, uint32_t* needed);
+
+/* A printer's answer to a discovery: the local address it came to, the
+ * printer's MAC address "%02X-%02X-%02X-%02X-%02X-%02X", its IPv4 address
+ * and its name (its address when it gives none). */
+typedef void (*LyrNetPrinterCallback)(const char* localAddress, const char* mac, const char* ip,
+                                      const char* name, void* user);
+/* Finds printers on the local networks. Broadcasts both discovery requests
+ * from every local IPv4 address (interfaces up, broadcast-capable, not
+ * loopback; 0.0.0.0 when there is none), again about every quarter second,
+ * until timeoutMs has passed (counted in whole seconds, rounded up) or
+ * *cancel (when cancel is not null) turns non-zero; another thread may set
+ * it at any time, with an atomic store. callback (may be null) runs once
+ * per answer, so repeatedly for one printer, on library threads, possibly
+ * two at once, and never after the return. Returns 0. */
+LYR_API int32_t Lyr_Port_EnumNetPrinter(int32_t timeoutMs, const int32_t* cancel,
+                                        LyrNetPrinterCallback callback, void* user);
 
 /* ---- Receipt commands ----------------------------------------------------- */
 
