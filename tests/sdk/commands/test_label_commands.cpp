@@ -16,13 +16,6 @@ using namespace commandtest;
 
 namespace {
 
-// What the port collected since the last call, then forgotten.
-Bytes Take(const MemoryPort& port) {
-  Bytes written = port.Written();
-  Lyr_Port_ClearMemoryBufferData(port.get());
-  return written;
-}
-
 struct Row {
   const char* what;
   std::function<int32_t(LyrHandle)> call;
@@ -39,7 +32,7 @@ void ExpectNothingWritten(MemoryPort& port, const std::vector<FailingCall>& call
   for (const FailingCall& c : calls) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(), 0);
-    EXPECT_TRUE(Take(port).empty());
+    EXPECT_TRUE(port.Take().empty());
   }
 }
 
@@ -49,7 +42,7 @@ void ExpectRows(const std::vector<Row>& rows) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     EXPECT_EQ(r.call(port.get()), 1);
-    EXPECT_EQ(ToHex(Take(port)), ToHex(Hex(r.hex)));
+    EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(r.hex)));
   }
 }
 
@@ -149,7 +142,7 @@ TEST(LabelCommands, BarcodeCountsEvenWhenItsTextPositionIsNotTaken) {
   auto* context = static_cast<ZukPortContext*>(port.get());
   context->posPrinter.SetIO(nullptr);
   EXPECT_EQ(Lyr_Label_DrawBarcode(port.get(), 5, 6, 1, 2, 2, 3, 4, "1"), 1);
-  EXPECT_EQ(ToHex(Take(port)), ToHex(Hex("1A 30 00 05 00 06 00 01 02 03 04 31 00")));
+  EXPECT_EQ(ToHex(port.Take()), ToHex(Hex("1A 30 00 05 00 06 00 01 02 03 04 31 00")));
   context->posPrinter.SetIO(context->Current());
 }
 
@@ -178,9 +171,9 @@ TEST(LabelCommands, BadCallsWriteNothing) {
 TEST(LabelCommands, CommandThatDoesNotFitThePortFailsWhole) {
   MemoryPort port(10);
   EXPECT_EQ(Lyr_Label_DrawText(port.get(), 0, 0, 0, 0, "A"), 0);
-  EXPECT_TRUE(Take(port).empty());
+  EXPECT_TRUE(port.Take().empty());
   EXPECT_EQ(Lyr_Label_EnableLabelMode(port.get()), 1);
-  EXPECT_EQ(Take(port).size(), 6u);
+  EXPECT_EQ(port.Take().size(), 6u);
 }
 
 // --- Images -----------------------------------------------------------------
@@ -238,11 +231,11 @@ TEST(LabelImages, SizeComesFromTheImageWhereTheCallerLeavesIt) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const int32_t fromFile =
         Lyr_Label_DrawImageFromFile(port.get(), 3, 4, c.width, c.height, path.c_str(), 1, 0);
-    const Bytes file = Take(port);
+    const Bytes file = port.Take();
     const int32_t fromData = Lyr_Label_DrawImageFromData(
         port.get(), 3, 4, c.width, c.height, reinterpret_cast<const uint8_t*>(pgm.data()),
         int32_t(pgm.size()), 1, 0);
-    EXPECT_EQ(Take(port), file);
+    EXPECT_EQ(port.Take(), file);
     if (c.printedHeight == 0) {  // 200 x 1 / 200 leaves no rows
       EXPECT_EQ(fromFile, 0);
       EXPECT_EQ(fromData, 0);
@@ -269,13 +262,13 @@ TEST(LabelImages, PaddingPastTheWidthPrintsWhite) {
   ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.get(), 1, 2, allBlack.data(),
                                           int32_t(allBlack.size()), 10, 3, 2, 1, 0, 0),
             1);
-  EXPECT_EQ(ToHex(Take(port)),
+  EXPECT_EQ(ToHex(port.Take()),
             ToHex(Hex("1A 21 01 01 00 02 00 10 00 03 00 00 00 FF C0 FF C0 FF C0")));
 
   ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.get(), 1, 2, allBlack.data(),
                                           int32_t(allBlack.size()), 10, 3, 2, 1, 0, 2),
             1);
-  const Bytes jbig = Take(port);
+  const Bytes jbig = port.Take();
   const ImageHeader h = ParseImage(jbig);
   EXPECT_TRUE(h.jbig);
   EXPECT_EQ(h.dots, 16);
@@ -295,11 +288,11 @@ TEST(LabelImages, JbigCarriesTheSameRasterAsThePlainCommand) {
   ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.get(), 0, 0, bits.data(), int32_t(bits.size()),
                                           width, height, stride, 1, 0, 0),
             1);
-  const Bytes plain = Take(port);
+  const Bytes plain = port.Take();
   ASSERT_EQ(Lyr_Label_DrawImageFromPixels(port.get(), 0, 0, bits.data(), int32_t(bits.size()),
                                           width, height, stride, 1, 0, 2),
             1);
-  const Bytes jbig = Take(port);
+  const Bytes jbig = port.Take();
   const rastertest::Pbm decoded = rastertest::JbigToPbm(Bytes(jbig.begin() + 15, jbig.end()));
   EXPECT_EQ(decoded.width, stride * 8);
   EXPECT_EQ(decoded.height, height);
@@ -335,10 +328,10 @@ TEST(LabelImages, UnusableImagesAndMethodsWriteNothing) {
   });
   // The largest image the fields hold still goes.
   EXPECT_EQ(Lyr_Label_DrawImageFromPixels(h, 0, 0, one.data(), 8191, 65528, 1, 8191, 1, 0, 0), 1);
-  const ImageHeader wide = ParseImage(Take(port));
+  const ImageHeader wide = ParseImage(port.Take());
   EXPECT_EQ(wide.dots, 65528);
   EXPECT_EQ(Lyr_Label_DrawImageFromPixels(h, 0, 0, tall.data(), 65535, 8, 65535, 1, 1, 0, 0), 1);
-  EXPECT_EQ(ParseImage(Take(port)).rows, 65535);
+  EXPECT_EQ(ParseImage(port.Take()).rows, 65535);
 }
 
 // --- Label position ----------------------------------------------------------
@@ -371,7 +364,7 @@ TEST(LabelPosition, ScalesByTheReportedDotFactorSecondValueFirst) {
     const bool sends = *c.hex != '\0';
     EXPECT_EQ(Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(port.get(), c.first, c.second),
               sends ? 1 : 0);
-    EXPECT_EQ(ToHex(Take(port)), ToHex(Hex(c.hex)));
+    EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(c.hex)));
   }
 }
 

@@ -16,12 +16,6 @@ using namespace commandtest;
 
 namespace {
 
-Bytes Take(const MemoryPort& port) {
-  Bytes written = port.Written();
-  Lyr_Port_ClearMemoryBufferData(port.get());
-  return written;
-}
-
 // 1B 24 then 1D 24: the print position sent before an object.
 std::string Position(int x, int y) {
   return ToHex({0x1B, 0x24, uint8_t(x), uint8_t(x >> 8), 0x1D, 0x24, uint8_t(y),
@@ -66,7 +60,7 @@ TEST(PageCommands, ModeAreaAndDirectionCommands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(), 1);
-    EXPECT_EQ(ToHex(Take(port)), ToHex(Hex(c.hex)));
+    EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(c.hex)));
   }
   const ZukPageFormatState& s = PageState(port);
   EXPECT_EQ(s.pageAreaWidth, 384);
@@ -85,9 +79,9 @@ TEST(PageCommands, StateChangesOnlyAfterACompleteWrite) {
   EXPECT_EQ(Lyr_Page_SetPageArea(h, 0, 0, 100, 100), 0);
   EXPECT_EQ(PageState(port).pageAreaWidth, 384);
   EXPECT_EQ(PageState(port).drawDirection, 0);
-  Take(port);
+  port.Take();
   EXPECT_EQ(Lyr_Page_SelectPageModeEx(h, 0, 0, 0, 0, 200, 200), 0);
-  EXPECT_EQ(ToHex(Take(port)), "1D 50 00 00 1B 4C");
+  EXPECT_EQ(ToHex(port.Take()), "1D 50 00 00 1B 4C");
   EXPECT_EQ(PageState(port).pageAreaWidth, 384);
 }
 
@@ -130,7 +124,7 @@ TEST(PageCommands, ObjectsGoWhereTheLayoutPutsThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(), 1);
-    EXPECT_EQ(ToHex(Take(port)), ToHex(Hex(c.hex)));
+    EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(c.hex)));
   }
 }
 
@@ -139,14 +133,14 @@ TEST(PageCommands, DirectionChangesWhichExtentPositionsUse) {
   LyrHandle h = port.get();
   ASSERT_EQ(Lyr_Page_SetPageArea(h, 0, 0, 384, 200), 1);
   ASSERT_EQ(Lyr_Page_SetPageDrawDirection(h, 1), 1);
-  Take(port);
+  port.Take();
   EXPECT_EQ(Lyr_Page_DrawRect(h, -3, 0, 100, 20, 1), 1);
-  EXPECT_EQ(ToHex(Take(port)), Rect(100, 0, 199, 19, 1));
+  EXPECT_EQ(ToHex(port.Take()), Rect(100, 0, 199, 19, 1));
   // An unknown direction is sent and kept; centre and end then stay as given.
   ASSERT_EQ(Lyr_Page_SetPageDrawDirection(h, 4), 1);
-  EXPECT_EQ(ToHex(Take(port)), "1B 54 04");
+  EXPECT_EQ(ToHex(port.Take()), "1B 54 04");
   EXPECT_EQ(Lyr_Page_DrawText(h, -2, -3, "A"), 1);
-  EXPECT_EQ(ToHex(Take(port)), Join({Position(0xFFFE, 0xFFFD), "41"}));
+  EXPECT_EQ(ToHex(port.Take()), Join({Position(0xFFFE, 0xFFFD), "41"}));
 }
 
 TEST(PageCommands, BadCallsWriteNothing) {
@@ -172,14 +166,14 @@ TEST(PageCommands, BadCallsWriteNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(), 0);
-    EXPECT_TRUE(Take(port).empty());
+    EXPECT_TRUE(port.Take().empty());
   }
   // A text the encoding cannot hold fails after its position went out.
   EXPECT_EQ(Lyr_Page_DrawTextInGBK(h, 0, 0, u"\u0E01"), 0);
-  EXPECT_EQ(ToHex(Take(port)), Position(0, 21));
+  EXPECT_EQ(ToHex(port.Take()), Position(0, 21));
   // Pixels too few for their rows: the positions went, the graphics not.
   EXPECT_EQ(Lyr_Page_DrawRasterImageFromPixels(h, 0, 0, pixels, 63, 8, 8, 8, 3, 0), 0);
-  EXPECT_EQ(ToHex(Take(port)), Position(0, 7));
+  EXPECT_EQ(ToHex(port.Take()), Position(0, 7));
 }
 
 // --- A whole page ------------------------------------------------------------
