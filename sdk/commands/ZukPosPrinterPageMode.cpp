@@ -10,17 +10,22 @@
 #include <vector>
 
 bool ZukPosPrinter::SetPageArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-  const uint8_t command[10] = {0x1B,           0x57,          uint8_t(x),      uint8_t(x >> 8),
-                               uint8_t(y),     uint8_t(y >> 8), uint8_t(width), uint8_t(width >> 8),
+  const uint8_t command[10] = {0x1B, 0x57,
+                               uint8_t(x), uint8_t(x >> 8),
+                               uint8_t(y), uint8_t(y >> 8),
+                               uint8_t(width), uint8_t(width >> 8),
                                uint8_t(height), uint8_t(height >> 8)};
   return WriteCommand(command, sizeof command);
 }
 
+// Corners high byte first, then the colour and a fixed 01.
 bool ZukPosPrinter::DrawPageRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
-  const uint8_t command[15] = {0x1F,           0x28,           0x52,           0x0A,
-                               0x00,           uint8_t(x1 >> 8), uint8_t(x1),  uint8_t(y1 >> 8),
-                               uint8_t(y1),    uint8_t(x2 >> 8), uint8_t(x2),  uint8_t(y2 >> 8),
-                               uint8_t(y2),    uint8_t(colour), 0x01};
+  const uint8_t command[15] = {0x1F, 0x28, 0x52, 0x0A, 0x00,
+                               uint8_t(x1 >> 8), uint8_t(x1),
+                               uint8_t(y1 >> 8), uint8_t(y1),
+                               uint8_t(x2 >> 8), uint8_t(x2),
+                               uint8_t(y2 >> 8), uint8_t(y2),
+                               uint8_t(colour), 0x01};
   return WriteCommand(command, sizeof command);
 }
 
