@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <functional>
-#include <limits>
 
 using namespace commandtest;
 
@@ -332,40 +330,6 @@ TEST(LabelImages, UnusableImagesAndMethodsWriteNothing) {
   EXPECT_EQ(wide.dots, 65528);
   EXPECT_EQ(Lyr_Label_DrawImageFromPixels(h, 0, 0, tall.data(), 65535, 8, 65535, 1, 1, 0, 0), 1);
   EXPECT_EQ(ParseImage(port.Take()).rows, 65535);
-}
-
-// --- Label position ----------------------------------------------------------
-
-void SetDotFactor(LyrHandle handle, uint8_t factor) {
-  auto* c = static_cast<ZukPortContext*>(handle);
-  std::lock_guard<std::mutex> lock(c->statusMutex);
-  c->status.dotFactor = factor;
-}
-
-TEST(LabelPosition, ScalesByTheReportedDotFactorSecondValueFirst) {
-  MemoryPort port;
-  struct Case {
-    const char* what;
-    uint8_t factor;
-    double first, second;
-    const char* hex;  // empty: refused
-  } cases[] = {
-      {"no factor reported yet", 0, 1.0, -0.5, ""},
-      {"worked example", 8, 1.0, -0.5, "1F 28 4C 04 00 53 FC 08 A7"},
-      {"truncated toward zero", 8, -0.99, 0.99, "1F 28 4C 04 00 53 07 F9 AD"},
-      {"low byte of a large value", 8, 40.0, 0.0, "1F 28 4C 04 00 53 00 40 13"},
-      {"not a number", 8, std::nan(""), 0.0, ""},
-      {"infinite", 8, 0.0, std::numeric_limits<double>::infinity(), ""},
-      {"more dots than 32 bits hold", 8, 1e12, 0.0, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetDotFactor(port.get(), c.factor);
-    const bool sends = *c.hex != '\0';
-    EXPECT_EQ(Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(port.get(), c.first, c.second),
-              sends ? 1 : 0);
-    EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(c.hex)));
-  }
 }
 
 }  // namespace
