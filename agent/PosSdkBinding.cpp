@@ -83,6 +83,7 @@ int32_t& LabelPortHandle() { return g_labelPort; }
 void SetPosSdkLibraryName(const std::string& name) { g_libraryName = name; }
 
 void UnbindPosSdk() {
+  if (g_module && g_labelPort >= 0) g_functions.close(g_labelPort);
   if (g_module) dlclose(g_module);
   g_module = nullptr;
   g_functions = PosSdkFunctions{};
