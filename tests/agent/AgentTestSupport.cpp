@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +140,19 @@ ClientResult RunPythonClient(const std::vector<std::string>& args) {
 
 ClientResult RunNodeClient(const std::vector<std::string>& args) {
   return RunClient("NODE_PATH=/usr/share/nodejs node " KELVANE_TEST_CLIENTS "/ws_client.js", args);
+}
+
+std::string ReadToEnd(int fd, int timeoutMs) {
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) break;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, size_t(n));
+  }
+  return out;
 }
 
 std::string Hex(const std::string& bytes) {

@@ -66,6 +66,9 @@ ClientResult RunPythonClient(const std::vector<std::string>& args);
 // The node ws client (see ws_client.js).
 ClientResult RunNodeClient(const std::vector<std::string>& args);
 
+// Reads until the peer ends the stream or nothing arrives for timeoutMs.
+std::string ReadToEnd(int fd, int timeoutMs = 5000);
+
 // Bytes as readable hex, for failure messages.
 std::string Hex(const std::string& bytes);
 

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 using agenttest::AgentEnvironment;
 using agenttest::Hex;
+using agenttest::ReadToEnd;
 using porttest::Fd;
 using porttest::TcpListener;
 
@@ -29,19 +29,6 @@ const std::string kBoldOff("\x1B\x45\x30", 3);
 const std::string kFeed("\x1B\x64\x01", 3);
 const std::string kCut("\x1B\x40\x1D\x56\x42\x1F", 6);
 const std::string kPulse("\x1B\x70\x30\x19\xFA", 5);
-
-std::string ReadToEnd(int fd, int timeoutMs = 5000) {
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) break;
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    out.append(buf, size_t(n));
-  }
-  return out;
-}
 
 std::string AsString(const testsupport::Bytes& b) { return std::string(b.begin(), b.end()); }
 
