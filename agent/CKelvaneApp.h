@@ -2,6 +2,7 @@
 // The agent's application: reads config.txt when constructed (and binds
 // what it asks for), then InitInstance runs the dialog with the listener
 // thread beside it and shuts everything down when the dialog ends.
+#include <functional>
 #include <string>
 
 class CKelvaneDlg;
@@ -22,5 +23,5 @@ class CKelvaneApp {
 
   // Test seam: runs with the dialog before its modal run (for instance to
   // close it again).
-  void (*onDialogCreated)(CKelvaneDlg& dialog) = nullptr;
+  std::function<void(CKelvaneDlg& dialog)> onDialogCreated;
 };
