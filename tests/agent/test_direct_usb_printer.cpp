@@ -38,7 +38,9 @@ TEST(Markdown, ConvertsNestedMarkers) {
   for (const auto& c : cases) {
     std::string out;
     EXPECT_EQ(ConvertMarkdown(c.text, &out), c.result) << c.text;
-    if (c.result == MarkdownResult::Ok) EXPECT_EQ(out, c.out) << c.text;
+    if (c.result == MarkdownResult::Ok) {
+      EXPECT_EQ(out, c.out) << c.text;
+    }
   }
 }
 
