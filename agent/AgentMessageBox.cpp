@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <QThread>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +19,34 @@ void ShowOnGuiThread(const std::string& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvane"), QString::fromStdString(text),
                   QMessageBox::Ok);
   box.exec();
+}
+
+// Boxes asked for by other threads. Their texts and completion pass through
+// this queue under its own lock; the GUI thread is only woken through Qt.
+struct PendingBox {
+  std::string text;
+  bool shown = false;
+};
+std::mutex g_queueMutex;
+std::condition_variable g_queueChanged;
+std::deque<PendingBox*> g_queue;
+
+void ShowQueuedBoxes() {
+  for (;;) {
+    PendingBox* box;
+    {
+      std::lock_guard<std::mutex> lock(g_queueMutex);
+      if (g_queue.empty()) return;
+      box = g_queue.front();
+      g_queue.pop_front();
+    }
+    ShowOnGuiThread(box->text);
+    {
+      std::lock_guard<std::mutex> lock(g_queueMutex);
+      box->shown = true;
+    }
+    g_queueChanged.notify_all();
+  }
 }
 
 }  // namespace
@@ -43,10 +73,13 @@ void AgentMessageBox::Show(const std::string& text) {
   }
   if (QThread::currentThread() == app->thread()) {
     ShowOnGuiThread(text);
-  } else {
-    QMetaObject::invokeMethod(app, [text] { ShowOnGuiThread(text); },
-                              Qt::BlockingQueuedConnection);
+    return;
   }
+  PendingBox box{text};
+  std::unique_lock<std::mutex> lock(g_queueMutex);
+  g_queue.push_back(&box);
+  QMetaObject::invokeMethod(app, &ShowQueuedBoxes, Qt::QueuedConnection);
+  g_queueChanged.wait(lock, [&box] { return box.shown; });
 }
 
 void WaitProcessingEvents(const std::function<bool()>& done) {
