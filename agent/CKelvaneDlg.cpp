@@ -41,13 +41,13 @@ CKelvaneDlg::CKelvaneDlg(QWidget* parent)
 
   auto* openDrawer = new QPushButton(QStringLiteral("Open Drawer"), this);
   openDrawer->setObjectName(QStringLiteral("openDrawer"));
-  openDrawer->setGeometry(du.Rect(299, 53, 46, 21));
+  du.PlaceButton(openDrawer, 299, 53, 46, 21);
   openDrawer->setAutoDefault(false);
   connect(openDrawer, &QPushButton::clicked, this, &CKelvaneDlg::OnOpenDrawer);
 
   auto* testReceipt = new QPushButton(QStringLiteral("Test Receipt"), this);
   testReceipt->setObjectName(QStringLiteral("testReceipt"));
-  testReceipt->setGeometry(du.Rect(299, 93, 46, 20));
+  du.PlaceButton(testReceipt, 299, 93, 46, 20);
   testReceipt->setAutoDefault(false);
   connect(testReceipt, &QPushButton::clicked, this, &CKelvaneDlg::OnTestReceipt);
 

@@ -19,4 +19,11 @@ QRect DialogUnits::Rect(int x, int y, int width, int height) const {
 
 QSize DialogUnits::Size(int width, int height) const { return QSize(X(width), Y(height)); }
 
+void DialogUnits::PlaceButton(QWidget* button, int x, int y, int width, int height) const {
+  QRect r = Rect(x, y, width, height);
+  int needed = button->sizeHint().width();
+  if (needed > r.width()) r.adjust(-(needed - r.width()) / 2, 0, (needed - r.width() + 1) / 2, 0);
+  button->setGeometry(r);
+}
+
 QIcon AgentIcon() { return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon); }

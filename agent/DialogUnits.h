@@ -11,6 +11,9 @@ class DialogUnits {
   explicit DialogUnits(const QWidget* widget);
   QRect Rect(int x, int y, int width, int height) const;
   QSize Size(int width, int height) const;
+  // Places a button on its rectangle, widened about its centre when its
+  // text needs more room than the rectangle gives.
+  void PlaceButton(QWidget* button, int x, int y, int width, int height) const;
 
  private:
   int X(int units) const;
