@@ -1,6 +1,5 @@
 #include "PosSdk.h"
 
-#include "PosSdkEntryPoints.h"
 #include "standin/StandInDevice.h"
 
 #include <cstring>
@@ -128,7 +127,3 @@ POS_EXPORT int32_t PrintTSPL51(int32_t handle, int32_t sets, int32_t copies) {
   if (sets < 1 || copies < 1) return POS_ERROR_ARGUMENT;
   return WriteLine(handle, "PRINT " + std::to_string(sets) + "," + std::to_string(copies));
 }
-
-#define POS_UNSUPPORTED(name) \
-  POS_EXPORT int32_t name(void) { return POS_ERROR_UNSUPPORTED; }
-POS_SDK_UNSUPPORTED_ENTRY_POINTS(POS_UNSUPPORTED)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +141,24 @@ ClientResult RunPythonClient(const std::vector<std::string>& args) {
 
 ClientResult RunNodeClient(const std::vector<std::string>& args) {
   return RunClient("NODE_PATH=/usr/share/nodejs node " KELVANE_TEST_CLIENTS "/ws_client.js", args);
+}
+
+void UseNetworkPrinter(uint16_t port) {
+  AgentSettings& s = g_agentSettings;
+  s.make = "other";
+  s.interface = kInterfaceIp;
+  s.printerAddress = "127.0.0.1";
+  s.printerport = std::to_string(port);
+}
+
+std::string NextJob(int listenerFd, int timeoutMs) {
+  pollfd p{listenerFd, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return "(nothing)";
+  int fd = accept4(listenerFd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return "(nothing)";
+  std::string job = ReadToEnd(fd);
+  close(fd);
+  return job;
 }
 
 std::string ReadToEnd(int fd, int timeoutMs) {

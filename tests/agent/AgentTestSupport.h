@@ -4,12 +4,22 @@
 // the real WebSocket clients the tests drive the agent with.
 #include "TestSupport.h"
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace agenttest {
+
+// The printer's command bytes as the tests expect them, written out here
+// rather than taken from the code under test.
+inline const std::string kInit("\x1B\x40", 2);
+inline const std::string kBoldOn("\x1B\x45\x01", 3);
+inline const std::string kBoldOff("\x1B\x45\x30", 3);
+inline const std::string kFeed("\x1B\x64\x01", 3);
+inline const std::string kCut("\x1B\x40\x1D\x56\x42\x1F", 6);
+inline const std::string kPulse("\x1B\x70\x30\x19\xFA", 5);
 
 // Records every message box while alive instead of showing it.
 class MessageRecorder {
@@ -65,6 +75,13 @@ struct ClientResult {
 ClientResult RunPythonClient(const std::vector<std::string>& args);
 // The node ws client (see ws_client.js).
 ClientResult RunNodeClient(const std::vector<std::string>& args);
+
+// Prints on the raw TCP back-end to a network printer at 127.0.0.1:port.
+void UseNetworkPrinter(uint16_t port);
+
+// What the next job brought to a network printer played by a listener, or
+// "(nothing)" when no job connects within timeoutMs.
+std::string NextJob(int listenerFd, int timeoutMs = 3000);
 
 // Reads until the peer ends the stream or nothing arrives for timeoutMs.
 std::string ReadToEnd(int fd, int timeoutMs = 5000);

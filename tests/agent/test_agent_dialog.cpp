@@ -29,13 +29,13 @@
 #include <thread>
 
 using agenttest::AgentEnvironment;
+using agenttest::kInit;
 using agenttest::ReadToEnd;
 using porttest::Fd;
 using porttest::TcpListener;
 
 namespace {
 
-const std::string kInit("\x1B\x40", 2);
 const std::string kWelcome = "Hi there, Welcome to Pelko Agent App!! ";
 
 // Widgets need the application first.
@@ -47,11 +47,7 @@ class AgentDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(printer.ok());
-    AgentSettings& s = g_agentSettings;
-    s.make = "other";
-    s.interface = kInterfaceIp;
-    s.printerAddress = "127.0.0.1";
-    s.printerport = std::to_string(printer.Port());
+    agenttest::UseNetworkPrinter(printer.Port());
   }
 
   template <typename T>
@@ -59,10 +55,7 @@ class AgentDialog : public ::testing::Test {
     return dialog.findChild<T*>(QString::fromLatin1(name));
   }
 
-  std::string Printed(int timeoutMs = 3000) {
-    Fd c = printer.Accept(timeoutMs);
-    return c ? ReadToEnd(c.get()) : "(nothing)";
-  }
+  std::string Printed(int timeoutMs = 3000) { return agenttest::NextJob(printer.fd(), timeoutMs); }
 
   QtApplication qt;
   AgentEnvironment env;

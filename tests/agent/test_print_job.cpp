@@ -16,19 +16,18 @@
 #include <unistd.h>
 
 using agenttest::AgentEnvironment;
+using agenttest::kInit;
+using agenttest::kBoldOn;
+using agenttest::kBoldOff;
+using agenttest::kFeed;
+using agenttest::kCut;
+using agenttest::kPulse;
 using agenttest::Hex;
 using agenttest::ReadToEnd;
 using porttest::Fd;
 using porttest::TcpListener;
 
 namespace {
-
-const std::string kInit("\x1B\x40", 2);
-const std::string kBoldOn("\x1B\x45\x01", 3);
-const std::string kBoldOff("\x1B\x45\x30", 3);
-const std::string kFeed("\x1B\x64\x01", 3);
-const std::string kCut("\x1B\x40\x1D\x56\x42\x1F", 6);
-const std::string kPulse("\x1B\x70\x30\x19\xFA", 5);
 
 std::string AsString(const testsupport::Bytes& b) { return std::string(b.begin(), b.end()); }
 
@@ -37,10 +36,7 @@ class RawTcpJob : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(printer.ok());
-    g_agentSettings.make = "other";
-    g_agentSettings.interface = kInterfaceIp;
-    g_agentSettings.printerAddress = "127.0.0.1";
-    g_agentSettings.printerport = std::to_string(printer.Port());
+    agenttest::UseNetworkPrinter(printer.Port());
   }
 
   // Runs one job and returns what the printer received.
@@ -51,8 +47,7 @@ class RawTcpJob : public ::testing::Test {
       g_agentSettings.drawerFlag = drawer;
       PrintReceipt(markup);
     }
-    Fd connection = printer.Accept(2000);
-    return connection ? ReadToEnd(connection.get()) : "(no connection)";
+    return agenttest::NextJob(printer.fd(), 2000);
   }
 
   AgentEnvironment env;

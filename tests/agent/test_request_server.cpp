@@ -22,6 +22,11 @@
 #include <unistd.h>
 
 using agenttest::AgentEnvironment;
+using agenttest::kInit;
+using agenttest::kBoldOn;
+using agenttest::kBoldOff;
+using agenttest::kFeed;
+using agenttest::kPulse;
 using agenttest::ClientResult;
 using agenttest::Hex;
 using agenttest::ReadToEnd;
@@ -30,12 +35,6 @@ using porttest::TcpListener;
 using testsupport::WaitUntil;
 
 namespace {
-
-const std::string kInit("\x1B\x40", 2);
-const std::string kBoldOn("\x1B\x45\x01", 3);
-const std::string kBoldOff("\x1B\x45\x30", 3);
-const std::string kFeed("\x1B\x64\x01", 3);
-const std::string kPulse("\x1B\x70\x30\x19\xFA", 5);
 
 const char kRfcKey[] = "dGhlIHNhbXBsZSBub25jZQ==";
 const char kRfcAccept[] = "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=";
@@ -109,11 +108,7 @@ class RequestServerTest : public ::testing::Test {
     ASSERT_TRUE(printer.ok());
     ASSERT_TRUE(agentlog::Open("log.txt"));
     env.WritePortFile("0");  // the system picks a free port
-    AgentSettings& s = g_agentSettings;
-    s.make = "other";
-    s.interface = kInterfaceIp;
-    s.printerAddress = "127.0.0.1";
-    s.printerport = std::to_string(printer.Port());
+    agenttest::UseNetworkPrinter(printer.Port());
     SetProgramExit([this](int code) { exitCodes.push_back(code); });
   }
 
@@ -141,10 +136,7 @@ class RequestServerTest : public ::testing::Test {
   }
 
   // What the network printer received from the next job, or "(nothing)".
-  std::string Printed(int timeoutMs = 3000) {
-    Fd c = printer.Accept(timeoutMs);
-    return c ? ReadToEnd(c.get()) : "(nothing)";
-  }
+  std::string Printed(int timeoutMs = 3000) { return agenttest::NextJob(printer.fd(), timeoutMs); }
 
   ClientResult Python(const std::string& message, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--port", std::to_string(port), "--message", message};
