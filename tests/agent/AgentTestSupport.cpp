@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Leaks of the font library Qt loads, not of the agent.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace agenttest {
 
 MessageRecorder::MessageRecorder() {
@@ -56,7 +59,10 @@ AgentEnvironment::AgentEnvironment() {
   setenv("POS_SDK_DEV_ROOT", devices.c_str(), 1);
   g_agentSettings = AgentSettings{};
   UnbindPosSdk();
-  SetPosSdkLibraryName("libPOS_SDK.so");
+  // By path: under AddressSanitizer dlopen looks in the search path of the
+  // sanitizer's library rather than the test's (LabelLibrary.LoadsByName
+  // covers the search by name).
+  SetPosSdkLibraryName(KELVANE_POS_SDK_PATH);
 }
 
 AgentEnvironment::~AgentEnvironment() {

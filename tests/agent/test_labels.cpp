@@ -131,8 +131,17 @@ TEST(LabelLibrary, MissingLibraryLeavesItUnbound) {
   EXPECT_EQ(env.messages.Texts(), std::vector<std::string>{"Dll file Missing"});
 }
 
+TEST(LabelLibrary, LoadsByName) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's dlopen does not search the program's run path";
+#endif
+  AgentEnvironment env;
+  SetPosSdkLibraryName("libPOS_SDK.so");
+  EXPECT_EQ(BindPosSdk(), 0);
+}
+
 TEST(LabelLibrary, ExportsEveryEntryPoint) {
-  void* module = dlopen("libPOS_SDK.so", RTLD_NOW | RTLD_LOCAL);
+  void* module = dlopen(KELVANE_POS_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   int count = 0;
 #define POS_CHECK(name)                                        \
@@ -150,12 +159,15 @@ TEST(LabelLibrary, ExportsEveryEntryPoint) {
 }
 
 TEST(LabelLibrary, RefusesWhatTsplCannotCarry) {
-  EXPECT_EQ(POS_Port_OpenA("COM5", 1003, 0, ""), POS_ERROR_ARGUMENT);
-  EXPECT_EQ(POS_Port_OpenA(nullptr, POS_PORT_SERIAL, 0, ""), POS_ERROR_ARGUMENT);
-  EXPECT_EQ(ClearBuffTSPL(7), POS_ERROR_NOT_OPEN);
-  EXPECT_EQ(DrawTextTSPL(0, 1, 1, 1, 1, 1, 0, "a\nb"), POS_ERROR_ARGUMENT);
-  EXPECT_EQ(SetCharsetNameTSPL(0, "Klingon"), POS_ERROR_ARGUMENT);
-  EXPECT_EQ(PrintTSPL51(0, 1, -1), POS_ERROR_ARGUMENT);
+  AgentEnvironment env;
+  ASSERT_EQ(BindPosSdk(), 0);
+  const PosSdkFunctions& f = PosSdk();
+  EXPECT_EQ(f.openA("COM5", 1003, 0, ""), POS_ERROR_ARGUMENT);
+  EXPECT_EQ(f.openA(nullptr, POS_PORT_SERIAL, 0, ""), POS_ERROR_ARGUMENT);
+  EXPECT_EQ(f.clearBuff(7), POS_ERROR_NOT_OPEN);
+  EXPECT_EQ(f.drawText(0, 1, 1, 1, 1, 1, 0, "a\nb"), POS_ERROR_ARGUMENT);
+  EXPECT_EQ(f.setCharsetName(0, "Klingon"), POS_ERROR_ARGUMENT);
+  EXPECT_EQ(f.print51(0, 1, -1), POS_ERROR_ARGUMENT);
 }
 
 }  // namespace
