@@ -9,9 +9,11 @@
 #include "Printer.h"
 #include "RequestServer.h"
 #include "harnlo/Harnlo.h"
+#include "slipforge.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <sys/stat.h>
 #include <thread>
@@ -51,7 +53,23 @@ std::string CKelvaneApp::ComposeStatusText() {
   const AgentSettings& s = g_agentSettings;
   char text[1024];
   const int port = companion::kDefaultListenPort;
-  if (s.interface == kInterfaceBt) {
+  if (s.make == "hspos" && s.interface == kInterfaceUsb) {
+    char names[4096] = {};
+    std::string list;
+    if (Lyr_Port_EnumUsb(names, sizeof names, nullptr) != 0) {
+      // Each name ends with a NUL; an empty one ends the list.
+      for (size_t at = 0; at < sizeof names && names[at];) {
+        size_t n = strnlen(names + at, sizeof names - at);
+        list += " " + std::string(names + at, n);
+        at += n + 1;
+      }
+    }
+    if (list.empty()) {
+      std::snprintf(text, sizeof text, "PORT - %d", port);
+    } else {
+      std::snprintf(text, sizeof text, "PORT - %d USB - %s", port, list.c_str());
+    }
+  } else if (s.interface == kInterfaceBt) {
     std::snprintf(text, sizeof text, "PORT - %d COM Port - %s baudrate - %d", port,
                   s.comPortName.c_str(), s.baudrate);
   } else {

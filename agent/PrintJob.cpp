@@ -2,6 +2,7 @@
 
 #include "AgentMessageBox.h"
 #include "AgentSettings.h"
+#include "LibraryBackend.h"
 #include "ReceiptBackend.h"
 #include "ReceiptMarkup.h"
 #include "harnlo/Harnlo.h"
@@ -48,6 +49,7 @@ void OpenCashDrawer() {
   std::lock_guard<std::recursive_mutex> lock(PrintLock());
   AgentSettings& s = g_agentSettings;
   if (s.make == "hspos" && s.interface == kInterfaceUsb) {
+    LibraryKickOutDrawer(s.libraryHandle);
     return;
   }
   if (s.harnloHandle == -1) {

@@ -3,6 +3,7 @@
 #include "DirectUsbBackend.h"
 #include "HarnloComBackend.h"
 #include "HarnloUsbBackend.h"
+#include "LibraryBackend.h"
 #include "RawTcpBackend.h"
 #include "ReceiptMarkup.h"
 
@@ -16,6 +17,7 @@ bool ReceiptBackend::SendEmptyLines(int32_t count) {
 bool ReceiptBackend::SendCut() { return Send(Step::Cut, receipt::kCut); }
 
 std::unique_ptr<ReceiptBackend> SelectReceiptBackend(const AgentSettings& s) {
+  if (s.make == "hspos") return std::make_unique<LibraryBackend>();
   if (s.make == "kw" && s.interface == kInterfaceUsb) return std::make_unique<DirectUsbBackend>();
   switch (s.interface) {
     case kInterfaceBt: return std::make_unique<HarnloComBackend>();
