@@ -3,29 +3,23 @@
 #include "standin/StandInDevice.h"
 
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <unistd.h>
 
 #define POS_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-constexpr int kMaxPorts = 8;
 constexpr int kWriteTimeoutMs = 5000;
 constexpr const char* kRootVariable = "POS_SDK_DEV_ROOT";
 
-std::mutex g_mutex;
-int g_fds[kMaxPorts] = {-1, -1, -1, -1, -1, -1, -1, -1};
+standin::DeviceTable g_ports;
 
-// Writes one command line. The table lock is held for the write so that a
-// close cannot pull the descriptor away in the middle of it.
+// Writes one command line.
 int32_t WriteLine(int32_t handle, const std::string& line) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (handle < 0 || handle >= kMaxPorts || g_fds[handle] < 0) return POS_ERROR_NOT_OPEN;
   std::string bytes = line + "\r\n";
-  size_t n = standin::WriteAll(g_fds[handle], bytes.data(), bytes.size(), kWriteTimeoutMs);
-  return n == bytes.size() ? 0 : POS_ERROR_WRITE;
+  long n = g_ports.Write(handle, bytes.data(), bytes.size(), kWriteTimeoutMs);
+  if (n < 0) return POS_ERROR_NOT_OPEN;
+  return size_t(n) == bytes.size() ? 0 : POS_ERROR_WRITE;
 }
 
 // A TSPL string argument: quoted, with a double quote written as \["].
@@ -55,27 +49,11 @@ POS_EXPORT int32_t POS_Port_OpenA(const char* portName, int32_t portType, int32_
   if (path.empty()) return POS_ERROR_ARGUMENT;
   int fd = standin::OpenSerial(path, baudrate == 0 ? 9600 : baudrate);
   if (fd < 0) return POS_ERROR_NOT_OPEN;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  for (int i = 0; i < kMaxPorts; ++i) {
-    if (g_fds[i] < 0) {
-      g_fds[i] = fd;
-      return i;
-    }
-  }
-  ::close(fd);
-  return POS_ERROR_NOT_OPEN;
+  return g_ports.Add(fd);
 }
 
 POS_EXPORT int32_t POS_Port_Close(int32_t handle) {
-  int fd = -1;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (handle < 0 || handle >= kMaxPorts || g_fds[handle] < 0) return POS_ERROR_NOT_OPEN;
-    fd = g_fds[handle];
-    g_fds[handle] = -1;
-  }
-  ::close(fd);
-  return 0;
+  return g_ports.Close(handle) ? 0 : POS_ERROR_NOT_OPEN;
 }
 
 POS_EXPORT int32_t ClearBuffTSPL(int32_t handle) { return WriteLine(handle, "CLS"); }

@@ -64,4 +64,45 @@ size_t WriteAll(int fd, const void* data, size_t length, int timeoutMs) {
   return done;
 }
 
+DeviceTable::DeviceTable() {
+  for (int& fd : fds_) fd = -1;
+}
+
+DeviceTable::~DeviceTable() {
+  for (int fd : fds_) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+int DeviceTable::Add(int fd) {
+  if (fd < 0) return -1;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int i = 0; i < kSize; ++i) {
+    if (fds_[i] < 0) {
+      fds_[i] = fd;
+      return i;
+    }
+  }
+  ::close(fd);
+  return -1;
+}
+
+bool DeviceTable::Close(int handle) {
+  int fd;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (handle < 0 || handle >= kSize || fds_[handle] < 0) return false;
+    fd = fds_[handle];
+    fds_[handle] = -1;
+  }
+  ::close(fd);
+  return true;
+}
+
+long DeviceTable::Write(int handle, const void* data, size_t length, int timeoutMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (handle < 0 || handle >= kSize || fds_[handle] < 0) return -1;
+  return long(WriteAll(fds_[handle], data, length, timeoutMs));
+}
+
 }  // namespace standin

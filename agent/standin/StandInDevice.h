@@ -2,6 +2,7 @@
 // Device access shared by the two stand-in printer libraries (libharnlo.so
 // and libPOS_SDK.so): naming, opening and timed writes on character devices.
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 namespace standin {
@@ -25,5 +26,29 @@ int OpenCharacterDevice(const std::string& path);
 // Writes every byte unless the device takes none for timeoutMs or fails:
 // the count written.
 size_t WriteAll(int fd, const void* data, size_t length, int timeoutMs);
+
+// The open devices of a library, by handle (a small number). Writes hold
+// the table's lock, so that a close on another thread cannot pull a
+// descriptor away (and its number be reused) in the middle of one.
+class DeviceTable {
+ public:
+  static constexpr int kSize = 16;
+  DeviceTable();
+  ~DeviceTable();
+  DeviceTable(const DeviceTable&) = delete;
+  DeviceTable& operator=(const DeviceTable&) = delete;
+
+  // The handle of a newly opened descriptor; -1 (and the descriptor closed)
+  // when it is -1 itself or the table is full.
+  int Add(int fd);
+  // False when the handle is not open.
+  bool Close(int handle);
+  // The count written, or -1 when the handle is not open.
+  long Write(int handle, const void* data, size_t length, int timeoutMs);
+
+ private:
+  std::mutex mutex_;
+  int fds_[kSize];
+};
 
 }  // namespace standin

@@ -4,6 +4,7 @@
 #include "AgentMessageBox.h"
 #include "AgentSettings.h"
 #include "PosSdkBinding.h"
+#include "Printer.h"
 #include "harnlo/Harnlo.h"
 
 #include <QApplication>
@@ -155,6 +156,31 @@ void UseNetworkPrinter(uint16_t port) {
   s.interface = kInterfaceIp;
   s.printerAddress = "127.0.0.1";
   s.printerport = std::to_string(port);
+}
+
+void UseSerialPrinter(const std::string& make, const std::string& path) {
+  g_agentSettings.make = make;
+  g_agentSettings.interface = kInterfaceBt;
+  g_agentSettings.comPortName = path;
+}
+
+CapturedUsbPrinter::CapturedUsbPrinter() {
+  Printer::create(0xFFFF, 0xFFFE);
+  Printer::SetTransferHook([this](const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    transfers_.push_back(bytes);
+    return int(bytes.size());
+  });
+}
+
+CapturedUsbPrinter::~CapturedUsbPrinter() {
+  Printer::SetTransferHook(nullptr);
+  Printer::release();
+}
+
+std::vector<std::string> CapturedUsbPrinter::Transfers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return transfers_;
 }
 
 std::string NextJob(int listenerFd, int timeoutMs) {

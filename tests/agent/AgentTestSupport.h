@@ -79,6 +79,22 @@ ClientResult RunNodeClient(const std::vector<std::string>& args);
 // Prints on the raw TCP back-end to a network printer at 127.0.0.1:port.
 void UseNetworkPrinter(uint16_t port);
 
+// Prints with the given make on a serial line (interface bt) at path.
+void UseSerialPrinter(const std::string& make, const std::string& path);
+
+// The libusb printer created without a device (none has those ids), its
+// transfers caught instead of sent; released again at the end.
+class CapturedUsbPrinter {
+ public:
+  CapturedUsbPrinter();
+  ~CapturedUsbPrinter();
+  std::vector<std::string> Transfers() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> transfers_;
+};
+
 // What the next job brought to a network printer played by a listener, or
 // "(nothing)" when no job connects within timeoutMs.
 std::string NextJob(int listenerFd, int timeoutMs = 3000);

@@ -55,19 +55,8 @@ TEST(Markdown, RulesOnlyForTheTwoMarkers) {
 
 class DirectUsbPrinter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Printer::create(0xFFFF, 0xFFFE);
-    Printer::SetTransferHook([this](const std::string& bytes) {
-      transfers.push_back(bytes);
-      return int(bytes.size());
-    });
-  }
-  void TearDown() override {
-    Printer::SetTransferHook(nullptr);
-    Printer::release();
-  }
   AgentEnvironment env;
-  std::vector<std::string> transfers;
+  agenttest::CapturedUsbPrinter printer;
 };
 
 TEST_F(DirectUsbPrinter, TextIsOneTransferAndMalformedTextNone) {
@@ -78,9 +67,9 @@ TEST_F(DirectUsbPrinter, TextIsOneTransferAndMalformedTextNone) {
   EXPECT_TRUE(p->text("x"));
   EXPECT_FALSE(p->text("**a__b**"));
   EXPECT_FALSE(p->text("**a"));
-  EXPECT_EQ(transfers, (std::vector<std::string>{kBoldOn + "a" + kBoldOff, "", "x"}));
+  EXPECT_EQ(printer.Transfers(), (std::vector<std::string>{kBoldOn + "a" + kBoldOff, "", "x"}));
   p->cut();
-  EXPECT_EQ(transfers.back(), std::string("\x1D\x56\x41\x96", 4));
+  EXPECT_EQ(printer.Transfers().back(), std::string("\x1D\x56\x41\x96", 4));
 }
 
 TEST_F(DirectUsbPrinter, TextAppendsToItsLog) {

@@ -50,9 +50,7 @@ TEST(LibraryJob, SerialPortGetsLinesFeedsQrCutAndBeep) {
   testsupport::SocatPty line;
   ASSERT_TRUE(line.ok());
   AgentSettings& s = g_agentSettings;
-  s.make = "hspos";
-  s.interface = kInterfaceBt;
-  s.comPortName = line.PortPath();
+  agenttest::UseSerialPrinter("hspos", line.PortPath());
   s.baudrate = 19200;
   s.printemptyline = 2;
   s.cutpaper = true;
@@ -75,9 +73,7 @@ TEST(LibraryJob, EmptyLineIsAnEmptyTextAndAFeed) {
   AgentEnvironment env;
   testsupport::SocatPty line;
   ASSERT_TRUE(line.ok());
-  g_agentSettings.make = "hspos";
-  g_agentSettings.interface = kInterfaceBt;
-  g_agentSettings.comPortName = line.PortPath();
+  agenttest::UseSerialPrinter("hspos", line.PortPath());
   g_agentSettings.printemptyline = 0;
   Print("</line>", 1, 0);
   // An empty text writes nothing; then the feed of the line and the feed of
@@ -87,9 +83,7 @@ TEST(LibraryJob, EmptyLineIsAnEmptyTextAndAFeed) {
 
 TEST(LibraryJob, FailedOpenPrintsNothingAndSaysNothing) {
   AgentEnvironment env;
-  g_agentSettings.make = "hspos";
-  g_agentSettings.interface = kInterfaceBt;
-  g_agentSettings.comPortName = env.Path("no-such-tty");
+  agenttest::UseSerialPrinter("hspos", env.Path("no-such-tty"));
   Print("a</line>", 1, 0);
   EXPECT_TRUE(env.messages.Texts().empty());
   EXPECT_EQ(g_agentSettings.libraryHandle, nullptr);
@@ -100,9 +94,7 @@ TEST(LibraryJob, DrawerOnASerialSetupGoesThroughHarnlo) {
   testsupport::SocatPty line, drawer;
   ASSERT_TRUE(line.ok() && drawer.ok());
   ASSERT_TRUE(agenttest::MakeLink(drawer.PortPath(), env.Path("dev/usb/lp0")));
-  g_agentSettings.make = "hspos";
-  g_agentSettings.interface = kInterfaceBt;
-  g_agentSettings.comPortName = line.PortPath();
+  agenttest::UseSerialPrinter("hspos", line.PortPath());
   Print("a</line>", 1, 1);
   EXPECT_EQ(Read(line, 1 + 3 + 3 + 3), "a" + FeedLines(1) + FeedLines(1) + FeedLines(1));
   EXPECT_EQ(Read(drawer, kPulse.size()), kPulse);

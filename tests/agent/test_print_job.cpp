@@ -148,9 +148,7 @@ TEST(HarnloComJob, SendsEverythingAt9600AndClosesTheHandle) {
   testsupport::SocatPty line;
   ASSERT_TRUE(line.ok());
   AgentSettings& s = g_agentSettings;
-  s.make = "setlcom";
-  s.interface = kInterfaceBt;
-  s.comPortName = line.PortPath();
+  agenttest::UseSerialPrinter("setlcom", line.PortPath());
   s.baudrate = 115200;  // not used by this back-end
   s.cutpaper = true;
   {
@@ -169,9 +167,7 @@ TEST(HarnloComJob, DrawerPulseGoesToTheSerialPrinter) {
   testsupport::SocatPty line;
   ASSERT_TRUE(line.ok());
   AgentSettings& s = g_agentSettings;
-  s.make = "other";
-  s.interface = kInterfaceBt;
-  s.comPortName = line.PortPath();
+  agenttest::UseSerialPrinter("other", line.PortPath());
   {
     std::lock_guard<std::recursive_mutex> lock(PrintLock());
     s.drawerFlag = 1;
@@ -184,8 +180,7 @@ TEST(HarnloComJob, DrawerPulseGoesToTheSerialPrinter) {
 
 TEST(HarnloComJob, MissingPortIsShown) {
   AgentEnvironment env;
-  g_agentSettings.interface = kInterfaceBt;
-  g_agentSettings.comPortName = env.Path("no-such-tty");
+  agenttest::UseSerialPrinter("other", env.Path("no-such-tty"));
   PrintReceipt("x</line>");
   EXPECT_EQ(env.messages.Texts(), std::vector<std::string>{"Printer not connected. Please check."});
   EXPECT_EQ(g_agentSettings.harnloHandle, -1);
@@ -251,20 +246,11 @@ TEST(DrawerRoutine, NoPrinterIsShown) {
 class DirectUsbJob : public ::testing::Test {
  protected:
   void SetUp() override {
-    Printer::create(0xFFFF, 0xFFFE);  // no such device here
-    Printer::SetTransferHook([this](const std::string& bytes) {
-      transfers.push_back(bytes);
-      return int(bytes.size());
-    });
     g_agentSettings.make = "kw";
     g_agentSettings.interface = kInterfaceUsb;
   }
-  void TearDown() override {
-    Printer::SetTransferHook(nullptr);
-    Printer::release();
-  }
   AgentEnvironment env;
-  std::vector<std::string> transfers;
+  agenttest::CapturedUsbPrinter printer;
 };
 
 TEST_F(DirectUsbJob, OneTransferPerLineWithMarkdownAndTheTwoCuts) {
@@ -277,12 +263,12 @@ TEST_F(DirectUsbJob, OneTransferPerLineWithMarkdownAndTheTwoCuts) {
       kCut,
       std::string("\x1D\x56\x41\x96", 4),
   };
-  EXPECT_EQ(transfers, expected);
+  EXPECT_EQ(printer.Transfers(), expected);
 }
 
 TEST_F(DirectUsbJob, MalformedLineIsDroppedAndTheJobGoesOn) {
   PrintReceipt("**open</line>next</line>");
-  EXPECT_EQ(transfers, (std::vector<std::string>{"next\r\n", "\r\n"}));
+  EXPECT_EQ(printer.Transfers(), (std::vector<std::string>{"next\r\n", "\r\n"}));
   EXPECT_TRUE(env.messages.Texts().empty());
 }
 
