@@ -10,6 +10,7 @@
 #include "CKelvaneDlg.h"
 #include "PortTestPeers.h"
 #include "PrintJob.h"
+#include "Printer.h"
 #include "RequestServer.h"
 #include "SocatPty.h"
 
@@ -251,6 +252,30 @@ TEST(AgentApplication, DebugFileIsReported) {
   app.InitInstance();
   EXPECT_EQ(env.Log().rfind("Debug file - 1\n", 0), 0u) << env.Log();
   EXPECT_EQ(env.messages.Texts(), std::vector<std::string>{"Config file Missing"});
+}
+
+TEST(AgentApplication, AbsentDirectUsbPrinterIsLogged) {
+  agenttest::EnsureQtApplication();
+  AgentEnvironment env;
+  env.WriteFile("config.txt", "make=kw\nsize=58\nmaxcharsinaline=48\nprintemptyline=1\n"
+                              "cutpaper=0\nreact_native_desktop=0\nqrcodewidth=0\n"
+                              "interface=usb\nvid=ffff\npid=fffe\n");
+  env.WritePortFile("0");
+  {
+    CKelvaneApp app;
+    ASSERT_NE(Printer::instance(), nullptr);
+    app.onDialogCreated = [](CKelvaneDlg& dialog) {
+      QTimer::singleShot(0, &dialog, &QDialog::reject);
+    };
+    app.InitInstance();
+  }
+  EXPECT_NE(env.Log().find("Debug file - 0\nFailed - Taviel USB Printer NOT initialized. Check "
+                           "vid and pid of the printer\n"),
+            std::string::npos)
+      << env.Log();
+  // Shutdown releases only a printer that is open; this one never was.
+  EXPECT_NE(Printer::instance(), nullptr);
+  Printer::release();
 }
 
 }  // namespace
