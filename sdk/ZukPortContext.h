@@ -101,7 +101,7 @@ class ZukPortContext {
 
   ZukPageFormatState page;
 
-  uint32_t printResultCounter = 0;
+  std::atomic<uint32_t> printResultCounter{0};
   std::atomic<int32_t> exitQuery{0};
 };
 
