@@ -78,8 +78,8 @@ class PrinterSimulator {
     uint8_t statusA = 0;  // type-0 p3
     uint8_t statusB = 0;  // type-0 p2
     uint8_t dotFactor = 8;
-    uint8_t resolution1 = 203 - 200;
-    uint8_t resolution2 = 8;
+    uint8_t resolution1 = 203;
+    uint8_t resolution2 = 180;
     bool answerTripleDesChallenge = true;
     Bytes realTimeStatus = {0x16, 0x12, 0x12, 0x12};
     bool printResultOk = true;
