@@ -17,11 +17,6 @@ constexpr uint32_t kHandshakeWriteTimeoutMs = 10000;
 constexpr uint32_t kPrinterWriteTimeoutMs = 3600000;
 constexpr uint16_t kDeviceCommand = 0x20;
 
-bool WriteStraight(ZukPortContext* c, const uint8_t* data, int length, uint32_t timeoutMs) {
-  ZukIO* io = c->Current();
-  return io && io->Write(data, length, timeoutMs) == length;
-}
-
 // Polls for the right short answer and a device version the library can
 // talk to; false when the wait ends or the transport closes first.
 bool AwaitProof(ZukPortContext* c, ZukIO* io) {
@@ -63,7 +58,7 @@ bool SendShortChallenge(ZukPortContext* c, const uint8_t random[4], uint32_t tim
     std::lock_guard<std::mutex> lock(c->statusMutex);
     c->status.expectedShortAnswer = answer;
   }
-  return WriteStraight(c, command, sizeof command, timeoutMs);
+  return c->WriteToTransport(command, sizeof command, timeoutMs);
 }
 
 bool PostOpenHandshake(ZukPortContext* context) {

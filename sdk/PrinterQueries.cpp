@@ -10,15 +10,12 @@ namespace {
 constexpr uint32_t kRepeatMs = 300;
 constexpr int32_t kReadTimeoutMs = 1000;
 
+// Straight to the transport, failing at once when it is not open.
 bool WriteStraight(ZukPortContext* c, const uint8_t* data, int length, uint32_t timeoutMs) {
-  ZukIO* io = c->Current();
-  return io && io->IsOpened() && io->Write(data, length, timeoutMs) == length;
+  return c->IsTransportOpen() && c->WriteToTransport(data, length, timeoutMs);
 }
 
-bool TransportOpen(ZukPortContext* c) {
-  ZukIO* io = c->Current();
-  return io && io->IsOpened();
-}
+bool TransportOpen(ZukPortContext* c) { return c->IsTransportOpen(); }
 
 // The receive ring through the port functions, as an application sees it.
 int32_t Available(ZukPortContext* c) { return Lyr_Port_Available(c); }

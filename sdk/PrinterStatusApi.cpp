@@ -2,7 +2,7 @@
 // the clear commands, label position adjustment and Triple DES.
 #include "slipforge.h"
 
-#include "ApiGuard.h"
+#include "HandleCall.h"
 #include "DesCipher.h"
 #include "PrinterQueries.h"
 #include "ZukHandleRegistry.h"
@@ -13,16 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// The body's result on a valid handle; failure otherwise.
-template <typename R, typename F>
-R OnHandle(LyrHandle handle, R failure, F&& body) {
-  return Guarded<R>(failure, [&]() -> R {
-    HandleRef ref(handle);
-    if (!ref) return failure;
-    return body(*ref.get());
-  });
-}
 
 ZukPrinterStatusBlock StatusOf(ZukPortContext& c) {
   std::lock_guard<std::mutex> lock(c.statusMutex);

@@ -54,6 +54,16 @@ ZukPortContext::~ZukPortContext() {
   for (ZukThreadIO* io : ThreadedTransports()) io->WaitThreadsEnded();
 }
 
+bool ZukPortContext::IsTransportOpen() const {
+  ZukIO* io = Current();
+  return io && io->IsOpened();
+}
+
+bool ZukPortContext::WriteToTransport(const uint8_t* data, int length, uint32_t timeoutMs) const {
+  ZukIO* io = Current();
+  return io && io->Write(data, length, timeoutMs) == length;
+}
+
 bool ZukPortContext::IsOwnThread() const {
   for (const ZukThreadIO* io : ThreadedTransports())
     if (io->IsOwnThread()) return true;

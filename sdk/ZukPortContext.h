@@ -42,6 +42,11 @@ class ZukPortContext {
   // The transports that run read threads.
   std::array<ZukThreadIO*, 3> ThreadedTransports() { return {&com, &tcp, &udp}; }
   std::array<const ZukThreadIO*, 3> ThreadedTransports() const { return {&com, &tcp, &udp}; }
+  // The current transport is there and open.
+  bool IsTransportOpen() const;
+  // Writes straight to the current transport (its own write, the filter
+  // applies) with an explicit time-out; true when every byte went out.
+  bool WriteToTransport(const uint8_t* data, int length, uint32_t timeoutMs) const;
   // Registry id of this context; 0 until registered.
   uint64_t RegistryId() const { return registryId_.load(); }
   void SetRegistryId(uint64_t id) { registryId_.store(id); }

@@ -1,7 +1,7 @@
 // The exported device-packet functions and the scrambler.
 #include "slipforge.h"
 
-#include "ApiGuard.h"
+#include "HandleCall.h"
 #include "PortOpen.h"
 #include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
@@ -21,21 +21,7 @@ constexpr uint32_t kStepTimeoutMs = 1000;
 constexpr int32_t kStepTries = 6;
 constexpr uint32_t kSetterWriteTimeoutMs = 10000;
 
-template <typename R, typename F>
-R OnHandle(LyrHandle handle, R failure, F&& body) {
-  return Guarded<R>(failure, [&]() -> R {
-    HandleRef ref(handle);
-    if (!ref) return failure;
-    return body(*ref.get());
-  });
-}
-
 uint32_t Ms(int32_t t) { return t < 0 ? 0 : uint32_t(t); }
-
-bool TransportOpen(ZukPortContext& c) {
-  ZukIO* io = c.Current();
-  return io && io->IsOpened();
-}
 
 // Two zero-terminated texts as one packet, written once without awaiting a
 // reply; nothing is sent when they do not fit 256 bytes together.
@@ -54,7 +40,7 @@ int32_t SendTwoTexts(ZukPortContext& c, uint16_t command, const char* first, con
 
 int32_t UpdateProgram(ZukPortContext& c, const uint8_t* data, uint32_t length,
                       const int32_t* cancel, LyrProtoProgressCallback progress, void* user) {
-  if (!TransportOpen(c) || (length && !data)) return 0;
+  if (!c.IsTransportOpen() || (length && !data)) return 0;
   c.workFlag.store(true);
   ZukProtoResponse reply;
   if (!RequestProtoResponseWithRetry(&c, kProtoRequestType, 0x2F, 0, 0, nullptr, kStepTimeoutMs,
@@ -176,7 +162,7 @@ LYR_API int32_t Lyr_Proto_ReadFlash(LyrHandle handle, uint32_t address, uint8_t*
                                     uint32_t length, const int32_t* cancel,
                                     LyrProtoProgressCallback progress, void* user) {
   return OnHandle<int32_t>(handle, 0, [&](ZukPortContext& c) {
-    if (!TransportOpen(c) || !buffer || length == 0) return 0;
+    if (!c.IsTransportOpen() || !buffer || length == 0) return 0;
     c.workFlag.store(true);
     std::vector<uint8_t> bytes;
     if (!ReadProtoFlash(&c, address, length, cancel, progress, user, &bytes)) return 0;
@@ -285,10 +271,10 @@ LYR_API int32_t Lyr_Proto_StopAtBootBySenda(LyrHandle handle) {
   return OnHandle<int32_t>(handle, 0, [&](ZukPortContext& c) {
     Lyr_Port_SkipAvailable(&c);
     const uint8_t a = 'a';
-    while (TransportOpen(c) && c.workFlag.load()) {
+    while (c.IsTransportOpen() && c.workFlag.load()) {
       uint8_t b = 0;
       if (Lyr_Port_Available(&c) > 0 && Lyr_Port_Read(&c, &b, 1, 1000) == 1 && b == a) return 1;
-      c.Current()->Write(&a, 1, kSetterWriteTimeoutMs);
+      c.WriteToTransport(&a, 1, kSetterWriteTimeoutMs);
       platform::SleepMs(10);
     }
     return 0;

@@ -83,10 +83,7 @@ bool WithRetry(ZukPortContext* c, int32_t tries, Call call) {
 
 }  // namespace
 
-bool IsProtoWorkEnabled(ZukPortContext* c) {
-  ZukIO* io = c->Current();
-  return io && io->IsOpened() && c->workFlag.load();
-}
+bool IsProtoWorkEnabled(ZukPortContext* c) { return c->IsTransportOpen() && c->workFlag.load(); }
 
 void ClearProtoResponses(ZukPortContext* c) {
   std::lock_guard<std::mutex> lock(c->protoMutex);
@@ -107,14 +104,9 @@ bool TakeProtoResponse(ZukPortContext* c, uint16_t command, uint32_t parameter,
 
 bool SendProtoPackage(ZukPortContext* c, uint8_t type, uint16_t command, uint32_t parameter,
                       uint32_t dataLength, const uint8_t* data, uint32_t writeTimeoutMs) {
-  ZukIO* io = c->Current();
-  const uint32_t n = uint16_t(dataLength);
-  if (!io || (n && !data)) return false;
-  std::unique_ptr<uint8_t[]> packet(new (std::nothrow) uint8_t[n + kProtoHeaderSize]);
-  if (!packet) return false;
   uint32_t size = 0;
-  PackProtoPackage(type, command, parameter, n, data, packet.get(), &size);
-  return io->Write(packet.get(), int(size), writeTimeoutMs) == int(size);
+  auto packet = NewProtoPackage(type, command, parameter, dataLength, data, &size);
+  return packet && c->WriteToTransport(packet.get(), int(size), writeTimeoutMs);
 }
 
 bool RequestProtoResponse(ZukPortContext* c, uint8_t type, uint16_t command, uint32_t parameter,

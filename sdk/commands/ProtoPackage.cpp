@@ -1,6 +1,7 @@
 #include "commands/ProtoPackage.h"
 
 #include <cstring>
+#include <new>
 
 uint8_t ProtoXor(const uint8_t* data, uint32_t length) {
   uint8_t x = 0;
@@ -22,6 +23,16 @@ void PackProtoPackage(uint8_t type, uint16_t command, uint32_t parameter, uint32
   out[11] = data ? ProtoXor(data, n) : 0;
   if (n && data) std::memcpy(out + kProtoHeaderSize, data, n);
   if (packetLength) *packetLength = uint32_t(n) + kProtoHeaderSize;
+}
+
+std::unique_ptr<uint8_t[]> NewProtoPackage(uint8_t type, uint16_t command, uint32_t parameter,
+                                           uint32_t dataLength, const uint8_t* data,
+                                           uint32_t* size) {
+  const uint32_t n = uint16_t(dataLength);
+  if (n && !data) return nullptr;
+  std::unique_ptr<uint8_t[]> packet(new (std::nothrow) uint8_t[n + kProtoHeaderSize]);
+  if (packet) PackProtoPackage(type, command, parameter, n, data, packet.get(), size);
+  return packet;
 }
 
 ProtoPackageCollector::ProtoPackageCollector(uint8_t expectedType, bool headerCheck,

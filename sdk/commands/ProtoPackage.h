@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 // The device packet: 03, type, 16-bit command, 32-bit parameter, 16-bit data
 // length, XOR of the ten header bytes, XOR of the data, then the data; all
@@ -15,6 +16,12 @@ uint8_t ProtoXor(const uint8_t* data, uint32_t length);
 // with one packet; *packetLength gets its size.
 void PackProtoPackage(uint8_t type, uint16_t command, uint32_t parameter, uint32_t dataLength,
                       const uint8_t* data, uint8_t* out, uint32_t* packetLength);
+
+// The same packet in a heap buffer of exactly its size (*size); null when
+// data are missing or the buffer cannot be allocated.
+std::unique_ptr<uint8_t[]> NewProtoPackage(uint8_t type, uint16_t command, uint32_t parameter,
+                                           uint32_t dataLength, const uint8_t* data,
+                                           uint32_t* size);
 
 // Collects one packet of the expected type from bytes read one at a time,
 // as the synchronous receive does: a wrong start or type, or a header whose

@@ -35,12 +35,9 @@ std::string ProtoPackageDebugText(const uint8_t* packet, int written) {
 bool ZukIOProtoPackage::SendPackage(uint8_t type, uint16_t command, uint32_t parameter,
                                     uint32_t dataLength, const uint8_t* data,
                                     uint32_t timeoutMs) {
-  const uint32_t n = uint16_t(dataLength);
-  if (n && !data) return false;
-  std::unique_ptr<uint8_t[]> packet(new (std::nothrow) uint8_t[n + kProtoHeaderSize]);
-  if (!packet) return false;
   uint32_t size = 0;
-  PackProtoPackage(type, command, parameter, n, data, packet.get(), &size);
+  auto packet = NewProtoPackage(type, command, parameter, dataLength, data, &size);
+  if (!packet) return false;
   const int written = Write(packet.get(), int(size), timeoutMs);
   if (debug_.load() && written > 0) std::printf("%s", ProtoPackageDebugText(packet.get(), written).c_str());
   return written == int(size);

@@ -329,8 +329,9 @@ LYR_API int32_t Lyr_Proto_RecvDataWithRetry(LyrHandle handle, int32_t type, int3
                                             uint32_t startAddress, int32_t writeTimeoutMs,
                                             int32_t readTimeoutMs, uint32_t length,
                                             uint8_t* buffer, uint32_t* count, int32_t tries);
-/* data in chunks of chunkSize bytes (1 to 65535; other sizes fail), each
- * acknowledged by the printer. */
+/* data in chunks of chunkSize bytes (taken as 16 bits; a size whose low 16
+ * bits are 0 fails before anything is sent), each acknowledged by the
+ * printer. */
 LYR_API int32_t Lyr_Proto_SendDataWithRetry(LyrHandle handle, int32_t type, int32_t command,
                                             uint32_t startAddress, uint32_t length,
                                             const uint8_t* data, uint32_t chunkSize,

@@ -90,7 +90,7 @@ TEST_F(DeviceKey, ChallengeAnswerIsComputedUnderTheConfiguredKey) {
 TEST_F(DeviceKey, ShortAnswerCommandAgreesWithOpenSsl) {
   const std::string params = "4450a1b2c3d4020" "15aa5";
   const std::string block = params.substr(4);
-  for (const std::string key : {Hex(kDefaultDeviceKey, kDeviceKeySize), std::string(kOtherKey)}) {
+  for (const std::string& key : {Hex(kDefaultDeviceKey, kDeviceKeySize), std::string(kOtherKey)}) {
     setenv("SLIPFORGE_DEVICE_KEY", key.c_str(), 1);
     int status = -1;
     const std::string cipher = RunCommand("printf %s " + block +
