@@ -57,46 +57,58 @@ bool SendRealTimeStatusRequests(ZukPortContext* c, uint32_t timeoutMs) {
   return WriteStraight(c, kAll, sizeof kAll, timeoutMs);
 }
 
-uint8_t WaitRealTimeStatusByte(ZukPortContext* c, uint8_t n, uint32_t timeoutMs) {
+namespace {
+
+// Sends the request at 0, 300, 600 ... ms and polls with 1 ms sleeps until
+// poll gives an answer (a result above 0), fails (0 with *done set), the
+// time runs out or the transport closes (0).
+template <typename Send, typename Poll>
+uint32_t PollWithRepeatedRequest(ZukPortContext* c, uint32_t timeoutMs, Send send, Poll poll) {
   const uint64_t start = platform::TickMs();
   uint64_t sent = 0;
   while (TransportOpen(c)) {
     const uint64_t elapsed = platform::TickMs() - start;
     if (elapsed >= timeoutMs) return 0;
     if (sent < elapsed / kRepeatMs + 1) {
-      if (!SendRealTimeStatusRequest(c, n, timeoutMs)) return 0;
+      if (!send()) return 0;
       ++sent;
     }
-    if (Available(c) < 1) {
-      platform::SleepMs(1);
-      continue;
-    }
-    uint8_t b = 0;
-    if (ReadRing(c, &b, 1) != 1) return 0;
-    if (LooksLikeStatusByte(b)) return b;
+    bool done = false;
+    const uint32_t result = poll(&done);
+    if (done) return result;
+    platform::SleepMs(1);
   }
   return 0;
 }
 
+}  // namespace
+
+uint8_t WaitRealTimeStatusByte(ZukPortContext* c, uint8_t n, uint32_t timeoutMs) {
+  return uint8_t(PollWithRepeatedRequest(
+      c, timeoutMs, [&] { return SendRealTimeStatusRequest(c, n, timeoutMs); },
+      [&](bool* done) -> uint32_t {
+        // Every byte that arrived is looked at before the next sleep.
+        while (Available(c) >= 1) {
+          uint8_t b = 0;
+          if (ReadRing(c, &b, 1) != 1 || LooksLikeStatusByte(b)) {
+            *done = true;
+            return b;
+          }
+        }
+        return 0;
+      }));
+}
+
 uint32_t QueryRealTimeStatus(ZukPortContext* c, uint32_t timeoutMs) {
   Lyr_Port_SkipAvailable(c);
-  const uint64_t start = platform::TickMs();
-  uint64_t sent = 0;
-  while (TransportOpen(c)) {
-    const uint64_t elapsed = platform::TickMs() - start;
-    if (elapsed >= timeoutMs) return 0;
-    if (sent < elapsed / kRepeatMs + 1) {
-      if (!SendRealTimeStatusRequests(c, timeoutMs)) return 0;
-      ++sent;
-    }
-    if (Available(c) >= 4) {
-      uint8_t b[4] = {};
-      if (ReadRing(c, b, 4) != 4) return 0;
-      return Identifier(b);
-    }
-    platform::SleepMs(1);
-  }
-  return 0;
+  return PollWithRepeatedRequest(
+      c, timeoutMs, [&] { return SendRealTimeStatusRequests(c, timeoutMs); },
+      [&](bool* done) -> uint32_t {
+        if (Available(c) < 4) return 0;
+        *done = true;
+        uint8_t b[4] = {};
+        return ReadRing(c, b, 4) == 4 ? Identifier(b) : 0;
+      });
 }
 
 int32_t QueryPrintResultAutoStatus(ZukPortContext* c, uint32_t id, uint32_t timeoutMs) {

@@ -25,16 +25,6 @@ namespace {
 const Bytes kClearBuffer = {0x10, 0x05, 0xFF, 0x01, 0x02};
 const Bytes kShortChallengeHead = {0x1F, 0x28, 0x63, 0x0A, 0x00};
 
-std::string HexOf(const uint8_t* b, size_t n) {
-  std::string s;
-  char two[3];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(two, sizeof two, "%02X", b[i]);
-    s += two;
-  }
-  return s;
-}
-
 struct LinkCase {
   PrinterSimulator::Link link;
   uint8_t transportCode;
@@ -202,7 +192,7 @@ TEST(ShortAnswerCommand, AnswersTheLibrary) {
     if (command.size() != 15 || command[0] != 0x1F) return false;
     int status = -1;
     const std::string out =
-        RunCommand(std::string(SHORT_ANSWER_TOOL) + " " + HexOf(command.data() + 5, 10), &status);
+        RunCommand(std::string(SHORT_ANSWER_TOOL) + " " + testsupport::ToHex(command.data() + 5, 10), &status);
     const unsigned value = unsigned(std::stoul(out));
     *answer = testsupport::AutoStatusPacket(uint8_t(value >> 8), uint8_t(value), 8, 203, 180, 1);
     const Bytes status0 = testsupport::AutoStatusPacket(0, 0, 0, 0, 2, 0);

@@ -20,15 +20,7 @@ namespace {
 
 const char* kOtherKey = "00112233445566778899aabbccddeeff0123456789abcdef";
 
-std::string Hex(const uint8_t* b, size_t n) {
-  std::string s;
-  char two[3];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(two, sizeof two, "%02x", b[i]);
-    s += two;
-  }
-  return s;
-}
+std::string Hex(const uint8_t* b, size_t n) { return testsupport::ToHex(b, n); }
 
 std::string KeyHex() {
   uint8_t key[kDeviceKeySize];

@@ -12,15 +12,7 @@ using testsupport::RunCommand;
 
 namespace {
 
-std::string Hex(const uint8_t* b, size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (size_t i = 0; i < n; ++i) {
-    s += digits[b[i] >> 4];
-    s += digits[b[i] & 15];
-  }
-  return s;
-}
+std::string Hex(const uint8_t* b, size_t n) { return testsupport::ToHex(b, n); }
 
 std::vector<uint8_t> Bytes(const std::string& hex) {
   std::vector<uint8_t> out;
