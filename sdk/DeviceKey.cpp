@@ -1,65 +1,30 @@
 #include "DeviceKey.h"
 
 #include "log/DiagnosticLog.h"
+#include "platform/PlatformIniFile.h"
+#include "port/SettingsFile.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
+
+// The one place that reads the setting: the environment first, then the
+// library's settings file.
+bool ReadDeviceKeySetting(std::string* value) {
+  if (const char* env = std::getenv("SLIPFORGE_DEVICE_KEY")) {
+    *value = env;
+    return true;
+  }
+  std::string file;
+  return SettingsFilePath(&file) && platform::IniReadValue(file, "Device", "Key", value);
+}
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
   return s.substr(b, e - b);
-}
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && !b[i];
-}
-
-// The one place that reads the setting; the library's settings-file reader
-// takes over here once it exists. The file sits in the per-user folder,
-// which counts only when it is ours and no link.
-bool ReadDeviceKeySetting(std::string* value) {
-  if (const char* env = std::getenv("SLIPFORGE_DEVICE_KEY")) {
-    *value = env;
-    return true;
-  }
-  std::string folder;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    folder = std::string(runtime) + "/slipforge";
-  } else {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/slipforge-" + std::to_string(getuid());
-  }
-  struct stat st {};
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-    return false;
-  std::ifstream in(folder + "/slipforge.ini");
-  std::string line;
-  bool inDevice = false;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (!line.empty() && line[0] == '[') {
-      size_t end = line.find(']');
-      inDevice = end != std::string::npos && EqualsNoCase(Trim(line.substr(1, end - 1)), "Device");
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (inDevice && eq != std::string::npos && EqualsNoCase(Trim(line.substr(0, eq)), "Key")) {
-      *value = Trim(line.substr(eq + 1));
-      return true;
-    }
-  }
-  return false;
 }
 
 int HexValue(char c) {

@@ -3,6 +3,7 @@
 #include "PostOpenHandshake.h"
 #include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
+#include "port/UsbNameResolution.h"
 
 #include <cstring>
 #include <new>
@@ -92,9 +93,29 @@ ZukPortContext* OpenUdpContext(const char* localAddress, int32_t localPort,
   return FinishOpen(c, &c->udp, PortKind_Udp, 0);
 }
 
-// Transports that this build does not carry yet open nothing.
-ZukPortContext* OpenUsbContext(const char*, int32_t) { return nullptr; }
-ZukPortContext* OpenLptContext(const char*) { return nullptr; }
+ZukPortContext* OpenUsbContext(const char* name, int32_t autoStatus) {
+  if (!FitsName(name)) return nullptr;
+  auto* c = new (std::nothrow) ZukPortContext;
+  if (!c) return nullptr;
+  ZukIO* io = OpenUsbByName(c->usb, c->usbVidPid, c->usbProductSerial, name);
+  if (!io) {
+    DestroyPortContext(c);
+    return nullptr;
+  }
+  // USB printer endpoints take whole 64-byte packets.
+  c->filter.Set(64, 0);
+  io->SetFilter(&c->filter);
+  CopyPortName(c->config.usbName, name);
+  return FinishOpen(c, io, PortKind_Usb, autoStatus);
+}
+
+ZukPortContext* OpenLptContext(const char* name) {
+  if (!FitsName(name)) return nullptr;
+  auto* c = NewOpenedContext([&](ZukPortContext& n) { return n.lpt.Open(name); });
+  if (!c) return nullptr;
+  CopyPortName(c->config.lptName, name);
+  return FinishOpen(c, &c->lpt, PortKind_Lpt, 0);
+}
 
 ZukPortContext* OpenFileContext(const char* path) {
   if (!FitsName(path)) return nullptr;

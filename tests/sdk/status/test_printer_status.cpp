@@ -42,7 +42,6 @@ class PrinterStatus : public ::testing::Test {
   void TearDown() override {
     if (handle) Lyr_Port_Close(handle);
   }
-  ZukPortContext* Context() { return static_cast<ZukPortContext*>(handle); }
   std::unique_ptr<PrinterSimulator> sim;
   LyrHandle handle = nullptr;
 };
@@ -242,10 +241,10 @@ TEST_F(AutoStatusPrintResult, PrinterErrorDuringTheWaitEndsIt) {
 }
 
 TEST_F(AutoStatusPrintResult, ExitQueryFlagEndsTheWaitButTheRequestGoesOut) {
-  Context()->exitQuery.store(1);
+  ASSERT_EQ(Lyr_Pos_SetExitQueryCmd(handle, 1), 1);
   EXPECT_EQ(Lyr_Pos_QueryPrintResult(handle, 20000), 0);
   ASSERT_TRUE(WaitUntil([&] { return PrintResultIds(sim->Received()).size() == 1; }));
-  Context()->exitQuery.store(0);
+  Lyr_Pos_SetExitQueryCmd(handle, 0);
   EXPECT_EQ(Lyr_Pos_QueryPrintResult(handle, 3000), 1);
 }
 
