@@ -118,14 +118,14 @@ LYR_API int32_t Lyr_Printer_GetPrinterFirmwareVersion(LyrHandle handle, char* bu
 LYR_API int32_t Lyr_Printer_ClearPrinterBuffer(LyrHandle handle) {
   return OnHandle<int32_t>(handle, 0, [&](ZukPortContext& c) {
     static const uint8_t kClear[5] = {0x10, 0x05, 0xFF, 0x01, 0x02};
-    return c.posPrinter.Write(kClear, 5, c.posPrinter.WriteTimeout()) == 5 ? 1 : 0;
+    return c.posPrinter.WriteCommand(kClear, sizeof kClear) ? 1 : 0;
   });
 }
 
 LYR_API int32_t Lyr_Printer_ClearPrinterError(LyrHandle handle) {
   return OnHandle<int32_t>(handle, 0, [&](ZukPortContext& c) {
     uint8_t command[64] = {0x10, 0x05, 0x01};
-    return c.posPrinter.Write(command, 64, c.posPrinter.WriteTimeout()) == 64 ? 1 : 0;
+    return c.posPrinter.WriteCommand(command, sizeof command) ? 1 : 0;
   });
 }
 
