@@ -1,5 +1,5 @@
 // The exported status getters, real-time status and print-result queries,
-// the clear commands, label position adjustment and Triple DES.
+// the clear commands and Triple DES.
 #include "slipforge.h"
 
 #include "HandleCall.h"
@@ -8,7 +8,6 @@
 #include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -22,15 +21,6 @@ ZukPrinterStatusBlock StatusOf(ZukPortContext& c) {
 template <typename T>
 void Put(T* out, T value) {
   if (out) *out = value;
-}
-
-// The low byte of dots x value truncated toward zero; false when that is no
-// 32-bit integer.
-bool AdjustmentByte(uint8_t dots, double value, uint8_t* out) {
-  const double t = std::trunc(double(dots) * value);
-  if (!std::isfinite(t) || t < -2147483648.0 || t > 2147483647.0) return false;
-  *out = uint8_t(int32_t(t));
-  return true;
 }
 
 }  // namespace
@@ -89,19 +79,6 @@ LYR_API int32_t Lyr_Printer_GetPrinterLabelPositionAdjustmentInfo(LyrHandle hand
     Put(second, double(s.labelAdjustment2) / double(s.dotFactor));
     Put(timeStamp, s.labelAdjustmentTimeStamp);
     return 1;
-  });
-}
-
-LYR_API int32_t Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(LyrHandle handle, double first,
-                                                                  double second) {
-  return OnHandle<int32_t>(handle, 0, [&](ZukPortContext& c) {
-    const uint8_t dots = StatusOf(c).dotFactor;
-    uint8_t b1 = 0, b2 = 0;
-    if (!AdjustmentByte(dots, first, &b1) || !AdjustmentByte(dots, second, &b2)) return 0;
-    // Second value first, so that each comes back in its own position.
-    const uint8_t command[9] = {0x1F, 0x28, 0x4C, 0x04, 0x00, 0x53, b2, b1,
-                                uint8_t(0x53 ^ b2 ^ b1)};
-    return c.labelPrinter.Write(command, 9, c.labelPrinter.WriteTimeout()) == 9 ? 1 : 0;
   });
 }
 

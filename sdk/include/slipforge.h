@@ -430,11 +430,6 @@ LYR_API int32_t Lyr_Printer_GetPrinterResolutionInfo(LyrHandle handle, int32_t* 
 LYR_API int32_t Lyr_Printer_GetPrinterLabelPositionAdjustmentInfo(LyrHandle handle,
                                                                   double* first, double* second,
                                                                   uint64_t* timeStamp);
-/* Sends both adjustments (times the dot factor, truncated); 0 when a value
- * times the dot factor is no 32-bit integer, or the command was not
- * written. */
-LYR_API int32_t Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(LyrHandle handle, double first,
-                                                                  double second);
 /* The device-information text the printer last sent, cut to size - 1 bytes
  * and terminated; *length gets the text's length + 1. */
 LYR_API int32_t Lyr_Printer_GetPrinterFirmwareVersion(LyrHandle handle, char* buffer,
@@ -457,7 +452,156 @@ LYR_API int32_t Lyr_TripleDES_GetEncryptionResult(LyrHandle handle);
 
 /* ---- Page mode ------------------------------------------------------------ */
 
+/* Page mode: objects placed at positions in a page area, printed at once.
+ * Positions are dots from the area's origin, or -1 (start), -2 (centre),
+ * -3 (end), resolved from the object's measured size, the area and the
+ * draw direction as last set through this handle (the area is 0 x 0
+ * until Lyr_Page_SetPageArea). Text, barcodes and QR codes send the print
+ * position, then the object; they stop with 0 at the first command that
+ * fails, what went before staying sent. */
+LYR_API int32_t Lyr_Page_SelectPageMode(LyrHandle handle);
+LYR_API int32_t Lyr_Page_ExitPageMode(LyrHandle handle);
+LYR_API int32_t Lyr_Page_PrintPage(LyrHandle handle);
+LYR_API int32_t Lyr_Page_ClearPage(LyrHandle handle);
+LYR_API int32_t Lyr_Page_SetPageArea(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                     int32_t height);
+/* direction: 0 to 3; other values are sent, and leave centre and end
+ * positions unresolved. */
+LYR_API int32_t Lyr_Page_SetPageDrawDirection(LyrHandle handle, int32_t direction);
+/* Movement units, page mode, the area, direction 0, line height 32, no
+ * character spacing, scale 1, barcodes 2 dots a module and 60 dots high
+ * with their text below in font 0; 1 when every command was written. */
+LYR_API int32_t Lyr_Page_SelectPageModeEx(LyrHandle handle, int32_t xUnit, int32_t yUnit,
+                                          int32_t x, int32_t y, int32_t width, int32_t height);
+/* Byte text is measured as UTF-8 and sent as it is. */
+LYR_API int32_t Lyr_Page_DrawText(LyrHandle handle, int32_t x, int32_t y, const char* text);
+LYR_API int32_t Lyr_Page_DrawTextInBIG5(LyrHandle handle, int32_t x, int32_t y,
+                                        const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInEUCKR(LyrHandle handle, int32_t x, int32_t y,
+                                         const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInGBK(LyrHandle handle, int32_t x, int32_t y,
+                                       const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInShiftJIS(LyrHandle handle, int32_t x, int32_t y,
+                                            const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInUTF8(LyrHandle handle, int32_t x, int32_t y,
+                                        const LyrWChar* text);
+/* type: as for Lyr_Pos_PrintBarcode; types 0-8 and 65-73 are measured,
+ * others are placed as if 0 wide. */
+LYR_API int32_t Lyr_Page_DrawBarcode(LyrHandle handle, int32_t x, int32_t y, int32_t type,
+                                     const char* text);
+/* level: 1 to 4. */
+LYR_API int32_t Lyr_Page_DrawQRCode(LyrHandle handle, int32_t x, int32_t y, int32_t version,
+                                    int32_t level, const char* text);
+/* A rectangle from the placed corner, width x height dots. */
+LYR_API int32_t Lyr_Page_DrawRect(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, int32_t colour);
+/* A frame lineWidth dots wide: the rectangle in colour with one in the
+ * other colour (1 when the colour's low byte is 0, else 0) inside it. */
+LYR_API int32_t Lyr_Page_DrawBox(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, int32_t lineWidth, int32_t colour);
+/* Images as page-mode graphics, sized as for Lyr_Pos_PrintRasterImageFromData
+ * (the pixel form takes width and height as given); their bottom row is
+ * placed at the position. */
+LYR_API int32_t Lyr_Page_DrawRasterImageFromData(LyrHandle handle, int32_t x, int32_t y,
+                                                 int32_t width, int32_t height,
+                                                 const uint8_t* data, int32_t length,
+                                                 int32_t binarization);
+LYR_API int32_t Lyr_Page_DrawRasterImageFromFile(LyrHandle handle, int32_t x, int32_t y,
+                                                 int32_t width, int32_t height, const char* path,
+                                                 int32_t binarization);
+LYR_API int32_t Lyr_Page_DrawRasterImageFromPixels(LyrHandle handle, int32_t x, int32_t y,
+                                                   const uint8_t* pixels, int32_t length,
+                                                   int32_t width, int32_t height, int32_t stride,
+                                                   int32_t pixelFormat, int32_t binarization);
+
 /* ---- Label mode ----------------------------------------------------------- */
+
+/* Label printers: switch label mode on, open a page, draw on it at dot
+ * coordinates, print it. Each function writes one command and returns 1
+ * when all of it was written, else 0 (nothing written for bad arguments).
+ * Coordinates and sizes go out as their low 16 bits, the one-byte
+ * parameters (pageByte, printByte, t1 and t2 of texts, b1 to b4 of
+ * barcodes, q1 to q4 of QR codes, d1 to d5 of PDF417, k and style of
+ * lines, boxes and rectangles) as their low byte, passed to the printer
+ * unchanged. */
+LYR_API int32_t Lyr_Label_EnableLabelMode(LyrHandle handle);
+LYR_API int32_t Lyr_Label_DisableLabelMode(LyrHandle handle);
+LYR_API int32_t Lyr_Label_PageBegin(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, int32_t pageByte);
+LYR_API int32_t Lyr_Label_PagePrint(LyrHandle handle, int32_t printByte);
+LYR_API int32_t Lyr_Label_FeedLabel(LyrHandle handle);
+LYR_API int32_t Lyr_Label_FeedPaperToTearPosition(LyrHandle handle);
+LYR_API int32_t Lyr_Label_BackPaperToPrintPosition(LyrHandle handle);
+LYR_API int32_t Lyr_Label_CalibrateLabel(LyrHandle handle);
+/* Texts: the bytes of text as they are; the InBytes form exactly length
+ * bytes (0 bytes included; a negative length fails). */
+LYR_API int32_t Lyr_Label_DrawText(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                   int32_t t2, const char* text);
+LYR_API int32_t Lyr_Label_DrawTextInBytes(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                          int32_t t2, const uint8_t* data, int32_t length);
+/* The wide text in the encoding named; 0, with nothing written, when it
+ * does not convert whole. */
+LYR_API int32_t Lyr_Label_DrawTextInUTF8(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                         int32_t t2, const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawTextInGBK(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                        int32_t t2, const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawTextInBIG5(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                         int32_t t2, const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawTextInShiftJIS(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                             int32_t t2, const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawTextInEUCKR(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                          int32_t t2, const LyrWChar* text);
+/* Sets the readable text's position (the receipt command, whose result does
+ * not count), then draws the barcode. */
+LYR_API int32_t Lyr_Label_DrawBarcode(LyrHandle handle, int32_t x, int32_t y, int32_t b1,
+                                      int32_t textPosition, int32_t b2, int32_t b3, int32_t b4,
+                                      const char* text);
+LYR_API int32_t Lyr_Label_DrawBarcode_NoSetPosition(LyrHandle handle, int32_t x, int32_t y,
+                                                    int32_t b1, int32_t b2, int32_t b3,
+                                                    int32_t b4, const char* text);
+LYR_API int32_t Lyr_Label_DrawQRCode(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                     int32_t q2, int32_t q3, int32_t q4, const char* text);
+LYR_API int32_t Lyr_Label_DrawQRCodeInBytes(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                            int32_t q2, int32_t q3, int32_t q4,
+                                            const uint8_t* data, int32_t length);
+LYR_API int32_t Lyr_Label_DrawQRCodeInUTF8(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                           int32_t q2, int32_t q3, int32_t q4,
+                                           const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawPDF417Code(LyrHandle handle, int32_t x, int32_t y, int32_t d1,
+                                         int32_t d2, int32_t d3, int32_t d4, int32_t d5,
+                                         const char* text);
+LYR_API int32_t Lyr_Label_DrawLine(LyrHandle handle, int32_t x0, int32_t y0, int32_t x1,
+                                   int32_t y1, int32_t k, int32_t style);
+/* Boxes and filled rectangles from (x, y) to (x + width, y + height). */
+LYR_API int32_t Lyr_Label_DrawBox(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, int32_t k, int32_t style);
+LYR_API int32_t Lyr_Label_DrawRect(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, int32_t style);
+/* Images reduced to 1 bit (binarizationMethod as for Lyr_Image_) and sent
+ * plain (compressionMethod 0) or JBIG-coded (2); other methods fail. A
+ * width or height of 0 or less is taken from the image, keeping its aspect
+ * where the other side is given. The command's fields hold at most 65535
+ * rows of 65528 dots; larger images fail. pixelsLength must cover the
+ * pixels as for Lyr_Image_GetCompressToJBIGDataBytes. */
+LYR_API int32_t Lyr_Label_DrawImageFromData(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, const uint8_t* data, int32_t length,
+                                            int32_t binarizationMethod,
+                                            int32_t compressionMethod);
+LYR_API int32_t Lyr_Label_DrawImageFromFile(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, const char* path,
+                                            int32_t binarizationMethod,
+                                            int32_t compressionMethod);
+LYR_API int32_t Lyr_Label_DrawImageFromPixels(LyrHandle handle, int32_t x, int32_t y,
+                                              const uint8_t* pixels, int32_t pixelsLength,
+                                              int32_t width, int32_t height, int32_t stride,
+                                              int32_t pixelFormat, int32_t binarizationMethod,
+                                              int32_t compressionMethod);
+/* The label position adjustment in the printer's units (the printer's dot
+ * factor times each value, truncated). Fails, sending nothing, until the
+ * printer has reported its dot factor, and for values whose dots do not
+ * fit 32 bits. */
+LYR_API int32_t Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(LyrHandle handle, double first,
+                                                                  double second);
 
 /* ---- Device packets ------------------------------------------------------- */
 
@@ -557,6 +701,40 @@ LYR_API int32_t Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(LyrHandle handle, const
                                                          const char* password);
 
 /* ---- Network configuration by broadcast and AirKiss ----------------------- */
+
+/* Set requests broadcast to a network printer named by its MAC address
+ * ("00-11-22-33-44-55", two hex digits a group, any separator), repeated
+ * every resendIntervalMs until the printer answers or timeoutMs has passed.
+ * localAddress (null or empty: every interface) picks the interface to use;
+ * localPort 0 lets the system choose. remoteAddress: a dotted address, any
+ * other text means 255.255.255.255. 1 when the printer answered, else 0;
+ * 0 with nothing sent when a text does not parse. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfirmConfiguration(const char* localAddress, int32_t localPort,
+                                                      const char* remoteAddress,
+                                                      int32_t remotePort, const char* mac,
+                                                      int32_t resendIntervalMs,
+                                                      int32_t timeoutMs);
+/* modeFlag 0 or not 0 selects the printer's address mode; ip, mask and
+ * gateway are dotted addresses. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfigIP(const char* localAddress, int32_t localPort,
+                                          const char* remoteAddress, int32_t remotePort,
+                                          const char* mac, int32_t modeFlag, const char* ip,
+                                          const char* mask, const char* gateway,
+                                          int32_t resendIntervalMs, int32_t timeoutMs);
+/* name: at most 127 bytes are sent. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfigName(const char* localAddress, int32_t localPort,
+                                            const char* remoteAddress, int32_t remotePort,
+                                            const char* mac, const char* name,
+                                            int32_t resendIntervalMs, int32_t timeoutMs);
+/* Hands Wi-Fi credentials to a printer in AirKiss mode by broadcasts to
+ * port 10000 (password, SSID and one byte: at most 255 bytes together),
+ * until the printer echoes or timeoutMs, counted in whole seconds (at least
+ * one), has passed. One configuration runs at a time. 1 when the printer
+ * echoed, else 0. */
+LYR_API int32_t Lyr_Airkiss_ConfigWireless(const char* ssid, const char* password,
+                                           int32_t timeoutMs);
+/* Ends a running AirKiss configuration, which then returns 0. */
+LYR_API void Lyr_Airkiss_CancelConfig(void);
 
 /* ---- Logging ------------------------------------------------------------- */
 
