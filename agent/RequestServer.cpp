@@ -171,13 +171,16 @@ void Serve(int socket) {
     agentlog::Write("OnConnectionReceived1 - request from origin refused - %s\n", origin.c_str());
     return;
   }
+  // Without a key this is no WebSocket client: nothing of it is served.
   std::string key;
-  if (handshake::FindKey(request, &key)) {
-    std::string reply = handshake::Reply(handshake::AcceptText(key),
-                                         !g_agentSettings.react_native_desktop);
-    ::send(socket, reply.data(), reply.size(), MSG_NOSIGNAL);
-    agentlog::Write("OnConnectionReceived1 - Handshake response sent - %s\n", reply.c_str());
+  if (!handshake::FindKey(request, &key)) {
+    agentlog::Write("OnConnectionReceived1 - request without a key refused\n");
+    return;
   }
+  std::string reply = handshake::Reply(handshake::AcceptText(key),
+                                       !g_agentSettings.react_native_desktop);
+  ::send(socket, reply.data(), reply.size(), MSG_NOSIGNAL);
+  agentlog::Write("OnConnectionReceived1 - Handshake response sent - %s\n", reply.c_str());
 
   if (g_stopListening.load()) return;
   agentlog::Write("OnConnectionReceived1 - waiting for socket data  \n");

@@ -50,6 +50,11 @@ class ZukPortContext {
   std::array<const ZukThreadIO*, 6> ThreadedTransports() const {
     return {&com, &usb, &usbVidPid, &usbProductSerial, &tcp, &udp};
   }
+  // The current transport is there and open.
+  bool IsTransportOpen() const;
+  // Writes straight to the current transport (its own write, the filter
+  // applies) with an explicit time-out; true when every byte went out.
+  bool WriteToTransport(const uint8_t* data, int length, uint32_t timeoutMs) const;
   // Registry id of this context; 0 until registered.
   uint64_t RegistryId() const { return registryId_.load(); }
   void SetRegistryId(uint64_t id) { registryId_.store(id); }
@@ -111,7 +116,7 @@ class ZukPortContext {
 
   ZukPageFormatState page;
 
-  uint32_t printResultCounter = 0;
+  std::atomic<uint32_t> printResultCounter{0};
   std::atomic<int32_t> exitQuery{0};
 };
 

@@ -414,6 +414,42 @@ LYR_API int32_t Lyr_BlackMark_HalfCutBlackMarkPaper(LyrHandle handle);
 
 /* ---- Printer status, print results and device authentication -------------- */
 
+/* What the printer last reported in its automatic status packets (zero
+ * before any); output pointers may be null. Time stamps are milliseconds
+ * since 1970. 1, or 0 for an invalid handle. */
+LYR_API int32_t Lyr_Printer_GetPrinterStatusInfo(LyrHandle handle, uint64_t* statusA,
+                                                 uint64_t* statusB, uint64_t* timeStamp);
+LYR_API int32_t Lyr_Printer_GetPrinterReceivedInfo(LyrHandle handle, uint32_t* counter,
+                                                   uint64_t* timeStamp);
+LYR_API int32_t Lyr_Printer_GetPrinterPrintedInfo(LyrHandle handle, uint32_t* counter,
+                                                  uint64_t* timeStamp);
+LYR_API int32_t Lyr_Printer_GetPrinterResolutionInfo(LyrHandle handle, int32_t* resolution1,
+                                                     int32_t* resolution2, int32_t* dotFactor);
+/* Label position adjustment in the printer's units (dots / dot factor);
+ * 0 while no dot factor is known. */
+LYR_API int32_t Lyr_Printer_GetPrinterLabelPositionAdjustmentInfo(LyrHandle handle,
+                                                                  double* first, double* second,
+                                                                  uint64_t* timeStamp);
+/* The device-information text the printer last sent, cut to size - 1 bytes
+ * and terminated; *length gets the text's length + 1. */
+LYR_API int32_t Lyr_Printer_GetPrinterFirmwareVersion(LyrHandle handle, char* buffer,
+                                                      uint32_t size, uint32_t* length);
+LYR_API int32_t Lyr_Printer_ClearPrinterBuffer(LyrHandle handle);
+LYR_API int32_t Lyr_Printer_ClearPrinterError(LyrHandle handle);
+/* DLE EOT 1 to 4, repeated every 300 ms: the four status bytes, first
+ * byte lowest, or 0 on time-out or failure. Discards buffered input first. */
+LYR_API uint32_t Lyr_Pos_QueryRTStatus(LyrHandle handle, int32_t timeoutMs);
+/* 1 when the printer confirms this print-result request (ids 0 to 9 in
+ * turn) within timeoutMs, else 0; ends early on Lyr_Pos_SetExitQueryCmd,
+ * in automatic-status mode also on any printer error or a lost connection. */
+LYR_API int32_t Lyr_Pos_QueryPrintResult(LyrHandle handle, int32_t timeoutMs);
+/* One 8-byte block under a 24-byte key (K1 K2 K3); out may be in.
+ * Return 0. */
+LYR_API int32_t Lyr_TripleDES_Encrypt(const uint8_t* in, const uint8_t* key, uint8_t* out);
+LYR_API int32_t Lyr_TripleDES_Decrypt(const uint8_t* in, const uint8_t* key, uint8_t* out);
+/* 1 when the printer answered this port's Triple-DES challenge rightly. */
+LYR_API int32_t Lyr_TripleDES_GetEncryptionResult(LyrHandle handle);
+
 /* ---- Page mode ------------------------------------------------------------ */
 
 /* Page mode: objects placed at positions in a page area, printed at once.
@@ -568,6 +604,90 @@ LYR_API int32_t Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(LyrHandle hand
                                                                   double second);
 
 /* ---- Device packets ------------------------------------------------------- */
+
+/* Progress of a flash read or firmware update: stage "ReadData" or
+ * "WriteData", progress "12.34%" or "Canceled". */
+typedef void (*LyrProtoProgressCallback)(const char* stage, const char* progress, void* user);
+
+/* Opens for device packets only: no automatic-status mode, no events. The
+ * UDP channel (remote port usually 5100) reads datagrams of the remote host
+ * alone when it is a single address. */
+LYR_API LyrHandle Lyr_Proto_OpenCom(const char* name, int32_t baudrate, int32_t dataBits,
+                                    int32_t parity, int32_t stopBits);
+LYR_API LyrHandle Lyr_Proto_OpenUsb(const char* name);
+LYR_API LyrHandle Lyr_Proto_OpenUdp(const char* localAddress, int32_t localPort,
+                                    const char* remoteHost, int32_t remotePort);
+/* The work flag: 0 on a new handle; every device-packet wait stops once it
+ * is 0, which is how another thread cancels. ReadFlash, UpdateProgram...,
+ * QueryBatteryLevel and QuerySerialNumber set it when they start; the other
+ * requests fail at once while it is 0. SetWorkEnabled always returns 0. */
+LYR_API int32_t Lyr_Proto_IsWorkEnabled(LyrHandle handle);
+LYR_API int32_t Lyr_Proto_SetWorkEnabled(LyrHandle handle, int32_t enabled);
+/* type: 0xFF for requests. Sends the request and waits for the reply with
+ * the same command and parameter, up to tries times; copies min(bufferSize,
+ * reply length) bytes and reports the count in *replyLength. 1 or 0. */
+LYR_API int32_t Lyr_Proto_SendPackageAndRecvResponseWithRetry(
+    LyrHandle handle, int32_t type, int32_t command, uint32_t parameter, uint32_t dataLength,
+    const uint8_t* data, int32_t writeTimeoutMs, int32_t readTimeoutMs, uint32_t bufferSize,
+    uint8_t* buffer, uint32_t* replyLength, int32_t tries);
+/* Device information ("DEVICE??"); the reply text into buffer. */
+LYR_API int32_t Lyr_Proto_CommunicationTest(LyrHandle handle, int32_t type,
+                                            int32_t writeTimeoutMs, int32_t readTimeoutMs,
+                                            uint32_t bufferSize, uint8_t* buffer,
+                                            uint32_t* replyLength, int32_t tries);
+LYR_API int32_t Lyr_Proto_ClearParameters(LyrHandle handle, int32_t type, int32_t writeTimeoutMs,
+                                          int32_t readTimeoutMs, int32_t tries);
+/* The battery level, or -1. */
+LYR_API int32_t Lyr_Proto_QueryBatteryLevel(LyrHandle handle, int32_t timeoutMs);
+/* The bytes of the serial number copied into buffer, or -1. */
+LYR_API int32_t Lyr_Proto_QuerySerialNumber(LyrHandle handle, uint8_t* buffer, uint32_t size,
+                                            int32_t timeoutMs);
+/* length bytes of flash from address, 256 a step. cancel (may be null):
+ * the read stops once *cancel is non-zero. 1 when all arrived; 0 also for a
+ * length of 0. */
+LYR_API int32_t Lyr_Proto_ReadFlash(LyrHandle handle, uint32_t address, uint8_t* buffer,
+                                    uint32_t length, const int32_t* cancel,
+                                    LyrProtoProgressCallback progress, void* user);
+/* Blocks of 256 bytes from startAddress, all requested before the first
+ * reply is taken; the replies' data into buffer (length bytes at most),
+ * their count in *count. */
+LYR_API int32_t Lyr_Proto_RecvDataWithRetry(LyrHandle handle, int32_t type, int32_t command,
+                                            uint32_t startAddress, int32_t writeTimeoutMs,
+                                            int32_t readTimeoutMs, uint32_t length,
+                                            uint8_t* buffer, uint32_t* count, int32_t tries);
+/* data in chunks of chunkSize bytes (taken as 16 bits; a size whose low 16
+ * bits are 0 fails before anything is sent), each acknowledged by the
+ * printer. */
+LYR_API int32_t Lyr_Proto_SendDataWithRetry(LyrHandle handle, int32_t type, int32_t command,
+                                            uint32_t startAddress, uint32_t length,
+                                            const uint8_t* data, uint32_t chunkSize,
+                                            int32_t writeTimeoutMs, int32_t readTimeoutMs,
+                                            int32_t tries);
+/* Replaces the printer's firmware; 1 when every byte was acknowledged. */
+LYR_API int32_t Lyr_Proto_UpdateProgramFromData(LyrHandle handle, const uint8_t* data,
+                                                uint32_t length, const int32_t* cancel,
+                                                LyrProtoProgressCallback progress, void* user);
+LYR_API int32_t Lyr_Proto_UpdateProgramFromFile(LyrHandle handle, const char* path,
+                                                const int32_t* cancel,
+                                                LyrProtoProgressCallback progress, void* user);
+/* Written once, no reply awaited; 0 when both texts with their terminators
+ * exceed 256 bytes (nothing is sent). */
+LYR_API int32_t Lyr_Proto_SetBluetoothNameAndPassword(LyrHandle handle, const char* name,
+                                                      const char* password);
+LYR_API int32_t Lyr_Proto_SetSystemNameAndSerialNumber(LyrHandle handle, const char* systemName,
+                                                       const char* serialNumber);
+LYR_API int32_t Lyr_Proto_SetPTPBasicParameters(LyrHandle handle, uint32_t value, uint8_t b1,
+                                                uint8_t b2, uint8_t b3, uint8_t b4, uint16_t w1,
+                                                uint16_t w2, uint16_t w3, uint16_t w4);
+/* Serial handles only. */
+LYR_API int32_t Lyr_Proto_SetComBaudrate(LyrHandle handle, int32_t baudrate);
+/* Sends "a" every 10 ms until the printer's boot loader answers "a" (1) or
+ * the work flag is cleared (0); set the flag first. */
+LYR_API int32_t Lyr_Proto_StopAtBootBySenda(LyrHandle handle);
+/* XORs length bytes with a mask derived from a new 16-bit key, which is
+ * returned and stored in *key (may be null); output may be input. */
+LYR_API uint16_t Lyr_CRC_Encrypt(const uint8_t* input, uint32_t length, uint8_t* output,
+                                 uint16_t* key);
 
 /* ---- Settings packets ----------------------------------------------------- */
 

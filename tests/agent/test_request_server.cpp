@@ -223,19 +223,35 @@ TEST_F(RequestServerTest, ReplyIsExactAndBlanksInTheKeyDoNotCount) {
   EXPECT_EQ(c.Reply(), std::string("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
                                    "Connection: Upgrade\r\nSec-WebSocket-Accept: ") +
                            kRfcAccept + "\r\nSec-WebSocket-Protocol: chat\r\n\r\n");
-  ASSERT_TRUE(c.Send(Frame("<print> 1  0 a</line>", false)));  // unmasked is read too
+  ASSERT_TRUE(c.Send(Frame("<print> 1  0 a</line>")));
   EXPECT_TRUE(c.ClosedWithoutFrame());
   EXPECT_EQ(Printed(), kInit + "a\r\n\r\n");
 }
 
-TEST_F(RequestServerTest, HandshakeWithoutKeyGetsNoReplyButItsFrameIsServed) {
+// Neither is what a WebSocket client sends; both could be a print request
+// carried in another protocol's bytes.
+TEST_F(RequestServerTest, UnmaskedFramesAndKeylessHandshakesAreNotServed) {
   Start();
+  {
+    RawClient c(port);
+    ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"));
+    EXPECT_FALSE(c.Reply().empty());
+    ASSERT_TRUE(c.Send(Frame("<print> 1  0 u</line>", false)));
+    EXPECT_TRUE(c.ClosedWithoutFrame());
+  }
+  {
+    RawClient c(port);
+    ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+    c.Send(Frame("<print> 1  0 k</line>"));
+    EXPECT_TRUE(c.ClosedWithoutFrame());
+  }
+  // The next client is served, and only its request printed.
   RawClient c(port);
-  ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
-  EXPECT_TRUE(porttest::ReadBytes(c.fd(), 1, 300).empty());
-  ASSERT_TRUE(c.Send(Frame("<print> 1  0 k</line>")));
+  ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"));
+  EXPECT_FALSE(c.Reply().empty());
+  ASSERT_TRUE(c.Send(Frame("<print> 1  0 ok</line>")));
   EXPECT_TRUE(c.ClosedWithoutFrame());
-  EXPECT_EQ(Printed(), kInit + "k\r\n\r\n");
+  EXPECT_EQ(Printed(), kInit + "ok\r\n\r\n");
 }
 
 TEST_F(RequestServerTest, HostileFramesAreDroppedAndTheNextClientIsServed) {

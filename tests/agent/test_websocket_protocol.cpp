@@ -43,13 +43,11 @@ Decoded Decode(const Bytes& b) {
   return {r, text ? std::string(text, r > 0 ? size_t(r) : 0) : "", text != nullptr};
 }
 
-TEST(WebSocketFrame, AcceptsWholeFramesMaskedOrNot) {
+TEST(WebSocketFrame, AcceptsWholeMaskedFrames) {
   const std::string text = "<print> 2  1 a</line>b</line>";
-  for (bool masked : {true, false}) {
-    Decoded d = Decode(Frame(text, masked));
-    EXPECT_EQ(d.result, int(text.size()));
-    EXPECT_EQ(d.payload, text);
-  }
+  Decoded d = Decode(Frame(text, true));
+  EXPECT_EQ(d.result, int(text.size()));
+  EXPECT_EQ(d.payload, text);
   // A 16-bit length; the largest masked payload that fits one receive.
   std::string big(2040, 'q');
   Bytes f = Frame(big, true);
@@ -72,6 +70,8 @@ TEST(WebSocketFrame, RefusesOrCallsIncomplete) {
       {"fin clear", Frame("abc", true, 0x01), kFrameRefused},
       {"rsv2", Frame("abc", true, 0xA1), kFrameRefused},
       {"rsv3", Frame("abc", true, 0x91), kFrameRefused},
+      {"unmasked", Frame("abc", false), kFrameRefused},
+      {"unmasked, cut short", {0x81, 0x05, 'a'}, kFrameRefused},
       {"nothing", {}, kFrameIncomplete},
       {"one byte", {0x81}, kFrameIncomplete},
       {"length lies", {0x81, 0x85, 1, 2, 3, 4, 'a'}, kFrameIncomplete},
