@@ -1,7 +1,9 @@
 #include "WorkObject.h"
 
 #include "PrinterFileSystem.h"
+#include "commands/ZukIOProtoPackage.h"
 #include "commands/ZukIOSettingPackage.h"
+#include "port/ZukUdpClientIO_win.h"
 
 #include <QThread>
 
@@ -17,6 +19,7 @@ constexpr uint32_t kFontFreeSpaceAfterWriteTimeoutMs = 100000;
 constexpr uint32_t kFontCommandWriteTimeoutMs = 10000;
 constexpr int64_t kFontDownloadReserve = 1048576;
 constexpr int kAnswerBufferSize = 4096;
+constexpr int32_t kDeviceChannelPort = 5100;
 
 QString NameOf(const char* field) { return QString::fromUtf8(field); }
 
@@ -192,7 +195,42 @@ void WorkObject::doReadPrinterParameters(ZukIOPortConfiguration zukPort) {
   closePort();
 }
 
-QString WorkObject::readDeviceInfo() { return {}; }
+QString WorkObject::testCommunication(ZukIOProtoPackage& package) {
+  emit onMessage(tr("Communication testing..."));
+  static const uint8_t request[] = {'D', 'E', 'V', 'I', 'C', 'E', '?', '?'};
+  uint8_t reply[300] = {};
+  uint32_t replyLength = 0;
+  if (!package.SendPackageAndRecvResponseWithRetry(0xFF, 0x20, 0, sizeof request, request, 0xFE,
+                                                   &replyLength, reply, sizeof reply, 2000, 3)) {
+    emit onMessage(tr("Communication failed"));
+    return {};
+  }
+  QString info = QString::fromLatin1(reinterpret_cast<const char*>(reply),
+                                     int(qMin<uint32_t>(replyLength, sizeof reply)));
+  emit onMessage(tr("Communication success") + QLatin1Char('\n') + info);
+  return info;
+}
+
+QString WorkObject::readDeviceInfo() {
+  ZukIOProtoPackage package;
+  package.SetDebug(false);
+  package.SetHeaderCheck(false);
+  if (!holds(tcpClientIO)) {
+    package.SetIO(currentPort.GetIO());
+    return testCommunication(package);
+  }
+  // A network printer answers device packets on its UDP device channel; the
+  // transport takes datagrams from the printer's address only.
+  ZukUdpClientIO_win udp;
+  if (!udp.Open("0.0.0.0", 0, cachedZukPort.netHost, kDeviceChannelPort)) {
+    emit onMessage(tr("Open Failed..."));
+    return {};
+  }
+  package.SetIO(&udp);
+  QString info = testCommunication(package);
+  udp.Close();
+  return info;
+}
 
 bool WorkObject::reportFontDirFreeSpace(ZukIOSettingPackage& package, uint32_t timeoutMs) {
   emit onMessage(tr("Reading printer font dir free space..."));

@@ -20,6 +20,7 @@
 
 Q_DECLARE_METATYPE(ZukIOPortConfiguration)
 
+class ZukIOProtoPackage;
 class ZukIOSettingPackage;
 
 // Lives on the worker thread and performs every port request of the tool:
@@ -60,6 +61,7 @@ class WorkObject : public QObject {
   bool readUntil(const uint8_t* data, int length, uint8_t* buffer, int capacity, int* count,
                  uint32_t timeoutMs, uint8_t terminator, int tries);
   QByteArray readLine(uint32_t timeoutMs, uint8_t terminator);
+  QString testCommunication(ZukIOProtoPackage& package);
   QString readDeviceInfo();
   // Emits the free space of the font directory and its texts; false when
   // the printer gave no usable number.
