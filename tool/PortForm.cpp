@@ -1,6 +1,7 @@
 #include "PortForm.h"
 
 #include "ModalDialogs.h"
+#include "PageSupport.h"
 #include "WorkController.h"
 #include "ui_PortForm.h"
 
@@ -8,10 +9,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
-#include <QListView>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStyledItemDelegate>
 #include <QValidator>
 #include <QtConcurrent>
 
@@ -34,18 +33,6 @@ class FilePathValidator : public QValidator {
   }
 };
 
-// Popup rows at least 30 pixels high, easy to hit on a touch screen. A
-// delegate does what a style sheet would, without restyling each list.
-class PopupRowDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(qMax(size.height(), 30));
-    return size;
-  }
-};
-
 int Base10(const QString& text) {
   bool ok = false;
   int value = text.toInt(&ok, 10);
@@ -60,8 +47,7 @@ PortForm::PortForm(QWidget* parent) : QWidget(parent), ui(new Ui::PortForm) {
   for (QComboBox* list : {ui->cbxDriverPort, ui->cbxComPort, ui->cbxComBaudrate, ui->cbxComParity,
                           ui->cbxComFlowControl, ui->cbxNetAddress, ui->cbxUsbPort,
                           ui->cbxLptPort}) {
-    list->setView(new QListView(list));
-    list->setItemDelegate(new PopupRowDelegate(list));
+    pages::UseListRowStyle(list);
   }
 
   ui->cbxComBaudrate->addItems({"1200", "2400", "4800", "9600", "19200", "38400", "57600",

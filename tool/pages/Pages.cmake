@@ -1,5 +1,7 @@
 # The settings pages: one class, one form and one file pair each.
 target_sources(dovemark_app PRIVATE
+  pages/PageSupport.cpp pages/PageSupport.h
+  pages/SecretSettings.cpp pages/SecretSettings.h
   pages/FrameBasic.cpp pages/FrameBasic.h pages/FrameBasic.ui
   pages/FrameSystem.cpp pages/FrameSystem.h pages/FrameSystem.ui
   pages/FrameLabel.cpp pages/FrameLabel.h pages/FrameLabel.ui
@@ -19,3 +21,6 @@ target_sources(dovemark_app PRIVATE
   pages/FrameQrcode.cpp pages/FrameQrcode.h pages/FrameQrcode.ui
   pages/FrameReceivedTicketAlarm.cpp pages/FrameReceivedTicketAlarm.h pages/FrameReceivedTicketAlarm.ui
   pages/FrameMqttPlus.cpp pages/FrameMqttPlus.h pages/FrameMqttPlus.ui)
+
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+target_link_libraries(dovemark_app PUBLIC PkgConfig::SODIUM)
