@@ -24,7 +24,7 @@
 
 // One open port behind a handle: a transport of every kind (only one is ever
 // opened), the port record, the receive ring, the printer holders and the
-// printer-side state. Handles are addresses of these.
+// printer-side state. The registry hands out the handle values.
 class ZukPortContext {
  public:
   static constexpr uint32_t kReceiveRingCapacity = 16384;
@@ -42,12 +42,12 @@ class ZukPortContext {
   // The transports that run read threads.
   std::array<ZukThreadIO*, 3> ThreadedTransports() { return {&com, &tcp, &udp}; }
   std::array<const ZukThreadIO*, 3> ThreadedTransports() const { return {&com, &tcp, &udp}; }
-  // Registry id of this context; 0 until registered.
-  uint64_t RegistryId() const { return registryId_.load(); }
-  void SetRegistryId(uint64_t id) { registryId_.store(id); }
+  // The handle this context is registered under; null until registered.
+  void* Handle() const { return handle_.load(); }
+  void SetHandle(void* handle) { handle_.store(handle); }
 
  private:
-  std::atomic<uint64_t> registryId_{0};
+  std::atomic<void*> handle_{nullptr};
   std::atomic<ZukIO*> current_{nullptr};
 
  public:

@@ -2,9 +2,11 @@
 #include "port/ZukIO.h"
 
 #include <cstdio>
+#include <mutex>
 
 // Writes the command stream into a file through a buffered stream. Write
-// only: reads are refused and no read thread runs.
+// only: reads are refused and no read thread runs. Writes, flushes and the
+// close may come from different threads: one lock guards the stream.
 class ZukFileIO : public virtual ZukIO {
  public:
   ~ZukFileIO() override;
@@ -23,5 +25,6 @@ class ZukFileIO : public virtual ZukIO {
  private:
   bool OpenStream(const char* path, bool append);
 
-  std::FILE* stream_ = nullptr;
+  std::mutex mutex_;
+  std::FILE* stream_ = nullptr;  // under mutex_
 };

@@ -32,7 +32,7 @@ TEST(FilePort, OpenTruncatesAndTheWrittenBytesAreTheContent) {
   LyrHandle h = Lyr_Port_OpenFile(path.c_str());
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "opened", h, path) == 1; }));
-  auto* c = static_cast<ZukPortContext*>(h);
+  auto* c = HandleRef(h).get();
   EXPECT_EQ(c->config.portKind, PortKind_File);
   EXPECT_EQ(c->config.filePath, path);
 

@@ -39,12 +39,12 @@ std::string Dotted(uint32_t address) {
 class UdpChannel {
  public:
   UdpChannel(const char* remoteHost, uint16_t remotePort)
-      : handle_(OpenUdpContext("127.0.0.1", 0, remoteHost, remotePort)) {}
+      : handle_(OpenUdpContext("127.0.0.1", 0, remoteHost, remotePort).Handle()) {}
   ~UdpChannel() {
     if (handle_) Lyr_Port_Close(handle_);
   }
   LyrHandle handle() const { return handle_; }
-  ZukPortContext* context() const { return static_cast<ZukPortContext*>(handle_); }
+  ZukPortContext* context() const { return HandleRef(handle_).get(); }
   uint16_t LocalPort() const { return ::LocalPort(context()->udp.SocketFd()); }
 
  private:
@@ -114,7 +114,7 @@ TEST(UdpPort, TakesEverySenderWhenTheRemoteIsABroadcastAddress) {
 
 TEST(UdpPort, HostThatDoesNotResolveFailsTheOpen) {
   const int before = ZukHandleRegistry::Instance().CountForTest();
-  EXPECT_EQ(OpenUdpContext(nullptr, 0, "printer.invalid", 5100), nullptr);
+  EXPECT_FALSE(OpenUdpContext(nullptr, 0, "printer.invalid", 5100));
   EXPECT_EQ(ZukHandleRegistry::Instance().CountForTest(), before);
 
   ZukUdpClientIO_win io;
