@@ -17,7 +17,10 @@ bool ZukFileIO::OpenStream(const char* path, bool append) {
     // "e": close-on-exec.
     std::FILE* stream = std::fopen(path, append ? "ab+e" : "wb+e");
     if (!stream) return false;
-    if (std::fseek(stream, 0, append ? SEEK_END : SEEK_SET) != 0) {
+    // Unbuffered: bytes a failed write did not deliver must not linger in a
+    // buffer and reach the file with some later write.
+    if (std::setvbuf(stream, nullptr, _IONBF, 0) != 0 ||
+        std::fseek(stream, 0, append ? SEEK_END : SEEK_SET) != 0) {
       std::fclose(stream);
       return false;
     }
@@ -55,5 +58,11 @@ int ZukFileIO::BaseWrite(const uint8_t* data, int length, uint32_t) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!stream_) return -1;
   if (length == 0) return 0;
-  return int(std::fwrite(data, 1, size_t(length), stream_));
+  if (std::fwrite(data, 1, size_t(length), stream_) != size_t(length)) {
+    // The file refused part of it (a full disk, a lost device): that is no
+    // success; the next write tries afresh.
+    std::clearerr(stream_);
+    return -1;
+  }
+  return length;
 }

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <mutex>
 
-// Writes the command stream into a file through a buffered stream. Write
-// only: reads are refused and no read thread runs. Writes, flushes and the
-// close may come from different threads: one lock guards the stream.
+// Writes the command stream into a file. Write only: reads are refused and
+// no read thread runs. Every write goes straight through to the file, so a
+// write reports only bytes the file took (a full disk gives -1 at once, not
+// at some later flush). Writes, flushes and the close may come from
+// different threads: one lock guards the stream.
 class ZukFileIO : public virtual ZukIO {
  public:
   ~ZukFileIO() override;

@@ -87,6 +87,21 @@ TEST(FilePort, FlushPushesBufferedBytesToTheFile) {
   io.Close();
 }
 
+// Bytes that never reached the file are no success, whatever the size
+// (a small write would otherwise sit in a stream buffer).
+TEST(FilePort, WriteOnAFullDiskReturnsMinusOne) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  for (size_t size : {size_t(1), size_t(16), size_t(4096), size_t(100000)}) {
+    SCOPED_TRACE(size);
+    LyrHandle h = Lyr_Port_OpenFile("/dev/full");
+    ASSERT_NE(h, nullptr);
+    const Bytes out = Pattern(size);
+    EXPECT_EQ(Lyr_Port_Write(h, out.data(), int32_t(size), 0), -1);
+    EXPECT_EQ(Lyr_Port_Write(h, out.data(), int32_t(size), 0), -1) << "and again";
+    EXPECT_EQ(Lyr_Port_Close(h), 1);
+  }
+}
+
 TEST(FilePort, IsWriteOnly) {
   TempDir dir;
   const std::string path = dir / "w.bin";
