@@ -55,7 +55,8 @@ void RunPortClosedEvent(void* handle) {
 void FirePortOpenEvent(void* handle, const char* name) {
   OpenEventRecord record;
   record.handle = handle;
-  record.name = name ? name : "";
+  // No further than the open read it: the name need not be terminated.
+  if (name) record.name.assign(name, strnlen(name, ZukIOPortConfiguration::kNameSize - 1));
   if (!StartDetachedThread(&RunPortOpenEvent, &record)) {
     FireOpen(handle, record.name);  // no thread to spare: tell the callbacks here
     return;

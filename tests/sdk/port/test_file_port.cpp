@@ -121,12 +121,14 @@ TEST(FilePort, PathThatCannotBeOpenedFailsWithTheOpenFailedEvent) {
   TempDir dir;
   const int before = ZukHandleRegistry::Instance().CountForTest();
   const std::string missingFolder = dir / "no-such-folder/job.bin";
-  // The record holds 299 bytes of a path; a longer one is refused, not cut.
+  // The record holds 299 bytes of a path; a longer one is refused, not cut
+  // (its open-failed event names as much of it as the record would hold).
   const std::string tooLong = dir / std::string(300, 'p');
   for (const std::string& path : {missingFolder, tooLong}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(Lyr_Port_OpenFile(path.c_str()), nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "openFailed", nullptr, path) == 1; }));
+    const std::string named = path.substr(0, ZukIOPortConfiguration::kNameSize - 1);
+    EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "openFailed", nullptr, named) == 1; }));
     EXPECT_FALSE(FileExists(path));
   }
   EXPECT_EQ(ZukHandleRegistry::Instance().CountForTest(), before);

@@ -272,13 +272,15 @@ TEST(PortApiBadInput, FailureValuesAndNoCrash) {
     std::string why;
   };
   std::string tooLong(400, 'a');
+  // The event carries the name as far as the record would hold it.
   Row rows[] = {{"/dev/slipforge-no-such-port", "a port that does not exist"},
                 {tooLong.c_str(), "a name longer than the record holds"}};
   for (const Row& row : rows) {
     EXPECT_EQ(Lyr_Port_OpenCom(row.name, 9600, 8, 0, 0, 0, 0), nullptr) << row.why;
+    const std::string named = std::string(row.name).substr(0, ZukIOPortConfiguration::kNameSize - 1);
     ASSERT_TRUE(WaitUntil([&] {
       for (auto& e : events.OfKind("openFailed"))
-        if (e.name == row.name) return true;
+        if (e.name == named) return true;
       return false;
     })) << row.why;
   }
