@@ -1,4 +1,4 @@
-// The names the open events carry.
+// Event registration and the names the open events carry.
 #include "PortTestPeers.h"
 #include "TestSupport.h"
 #include "ZukPortContext.h"
@@ -6,15 +6,47 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace porttest;
 using testsupport::WaitUntil;
 
 namespace {
+
+std::mutex g_mutex;
+std::vector<void*> g_writtenUsers;
+
+void RecordWrittenUser(LyrHandle, const uint8_t*, int32_t, void* user) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_writtenUsers.push_back(user);
+}
+
+// One entry per callback: a second add with other user data is refused and
+// leaves the first entry's user data as it was.
+TEST(EventRegistration, SameCallbackWithOtherUserDataIsRefused) {
+  int first = 0, second = 0;
+  ASSERT_EQ(Lyr_Port_AddOnPortWrittenEvent(&RecordWrittenUser, &first), 1);
+  EXPECT_EQ(Lyr_Port_AddOnPortWrittenEvent(&RecordWrittenUser, &second), 0);
+  EXPECT_EQ(Lyr_Port_AddOnPortWrittenEvent(&RecordWrittenUser, &first), 0);
+
+  LyrHandle h = Lyr_Port_OpenMemoryBuffer(64);
+  ASSERT_NE(h, nullptr);
+  const uint8_t byte = 0x0A;
+  ASSERT_EQ(Lyr_Port_Write(h, &byte, 1, 0), 1);
+  EXPECT_EQ(Lyr_Port_Close(h), 1);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    EXPECT_EQ(g_writtenUsers, std::vector<void*>{&first}) << "one call, with the first user data";
+  }
+  EXPECT_EQ(Lyr_Port_RemoveOnPortWrittenEvent(&RecordWrittenUser), 1);
+  EXPECT_EQ(Lyr_Port_RemoveOnPortWrittenEvent(&RecordWrittenUser), 0) << "no second entry";
+}
 
 // A name of kNameSize bytes or more ending right before an unreadable page:
 // the open reads at most kNameSize bytes of it, and so must the event.
