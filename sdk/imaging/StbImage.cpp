@@ -5,8 +5,20 @@
 #include "imaging/StbImage.h"
 
 #include <climits>
+#include <cstring>
 
 #include "imaging/ImageBuffer.h"
+
+namespace {
+
+// stb_image copies zero bytes to a null buffer (a PNG whose first IDAT
+// chunk is empty, which PNG allows), and memcpy does not allow a null
+// pointer even then: its copies go through this.
+void* CopyBytes(void* to, const void* from, size_t n) {
+  return n ? std::memcpy(to, from, n) : to;
+}
+
+}  // namespace
 
 #define STBI_MALLOC(size) AllocateImageMemory(size)
 #define STBI_REALLOC(memory, size) ReallocateImageMemory(memory, size)
@@ -17,7 +29,9 @@
 #define STBI_NO_FAILURE_STRINGS
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+#define memcpy CopyBytes
 #include <stb_image.h>
+#undef memcpy
 
 namespace {
 

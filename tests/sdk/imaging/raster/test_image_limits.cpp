@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -251,6 +252,17 @@ TEST(ImageLimits, ImageFilesSizedBeforeStbImageDecodes) {
       {"PNG 65535 x 1", PillowImage("PNG", 65535, 1), Probe, true},
       {"PNG 64 x 48", PillowImage("PNG", 64, 48), Raster, true},
   });
+}
+
+// PNG allows an empty IDAT chunk; stb_image copied its zero bytes to a null
+// buffer (the sanitizer builds see that).
+TEST(ImageLimits, PngWithAnEmptyFirstDataChunkDecodes) {
+  const Bytes png = PillowImage("PNG", 40, 24);
+  const Bytes idat = {'I', 'D', 'A', 'T'};
+  const auto at = std::search(png.begin(), png.end(), idat.begin(), idat.end());
+  ASSERT_NE(at, png.end());
+  const Bytes empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  RunCases({{"empty IDAT first", Inserted(png, size_t(at - png.begin()) - 4, empty), Raster, true}});
 }
 
 // Debian's stb_image fills its tables before it checks the counts; the
