@@ -1,8 +1,46 @@
 #pragma once
+// The holder through which settings commands reach a port: the library's
+// own (Wi-Fi station, hardware settings) and the builders of the settings
+// tool's pages, which compose their payloads and send them with
+// WriteSettingPackage or WriteCommand. Each command is one write.
+#include <cstddef>
+#include <cstdint>
+
 #include "port/ZukIOHolder.h"
 
-// The holder that builds settings packets.
+struct ZukHardwareSettings;
+
+// The settings frame: 1F 28 0F, n + 1 (16-bit little-endian), the n payload
+// bytes, their XOR; n + 6 bytes in all.
+constexpr uint32_t kSettingPackageOverhead = 6;
+// The length field holds n + 1.
+constexpr uint32_t kMaxSettingPayload = 0xFFFF - 1;
+
+// Frames payload into out when capacity holds n + 6 bytes; *needed (may be
+// null) gets n + 6 in every case. A payload over kMaxSettingPayload does not
+// fit the length field and is refused.
+bool PackSettingPackage(const uint8_t* payload, uint32_t n, uint8_t* out, uint32_t capacity,
+                        uint32_t* needed);
+
 class ZukIOSettingPackage : public ZukIOHolder {
  public:
-  uint32_t value = 0;
+  static constexpr uint32_t kWriteTimeoutMs = 10000;
+  // The Wi-Fi texts' one-byte length fields, and the room the packet has.
+  static constexpr size_t kMaxWiFiText = 255;
+  static constexpr size_t kMaxWiFiTexts = 294;
+
+  // XOR of length bytes; 0 for none.
+  static uint8_t calcXorChecksum(const uint8_t* data, uint32_t length);
+
+  // One write; true when all length bytes were written.
+  bool WriteCommand(const uint8_t* data, size_t length, uint32_t timeoutMs = kWriteTimeoutMs);
+  // The payload framed and written in one write.
+  bool WriteSettingPackage(const uint8_t* payload, size_t n, uint32_t timeoutMs = kWriteTimeoutMs);
+
+  // 1F 77, SSID length and SSID, 03 01 (00 00 without a password), password
+  // length and password, framed. Texts over kMaxWiFiText bytes each or
+  // kMaxWiFiTexts together are refused.
+  bool SetWiFiSSIDAndPassword(const char* ssid, const char* password);
+  // The 31-byte hardware packet, unframed.
+  bool SetHardwareSettings(const ZukHardwareSettings& settings);
 };

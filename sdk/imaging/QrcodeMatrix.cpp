@@ -49,7 +49,13 @@ bool GetQrcodeRGBAData(const char* text, int32_t version, int32_t level, uint32_
 bool GetQrcodeMonoPixels(const char* text, int32_t version, int32_t level, int32_t scale,
                          uint8_t* buffer, size_t length, int32_t* outWidth, int32_t* outHeight) {
   if (scale <= 0 || !buffer) return false;
-  QrcodeMatrix matrix(text, version, level);
+  return GetQrcodeMonoPixels(QrcodeMatrix(text, version, level), scale, buffer, length, outWidth,
+                             outHeight);
+}
+
+bool GetQrcodeMonoPixels(const QrcodeMatrix& matrix, int32_t scale, uint8_t* buffer,
+                         size_t length, int32_t* outWidth, int32_t* outHeight) {
+  if (scale <= 0 || !buffer) return false;
   const int32_t modules = matrix.width();
   const int64_t side = int64_t(scale) * int64_t(modules);
   if (side == 0 || side > INT32_MAX) return false;

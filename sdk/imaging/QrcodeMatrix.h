@@ -46,3 +46,7 @@ bool GetQrcodeRGBAData(const char* text, int32_t version, int32_t level, uint32_
 // nothing is written; outWidth and outHeight may be null.
 bool GetQrcodeMonoPixels(const char* text, int32_t version, int32_t level, int32_t scale,
                          uint8_t* buffer, size_t length, int32_t* outWidth, int32_t* outHeight);
+// The same from a matrix already encoded (measured first without encoding
+// the text twice).
+bool GetQrcodeMonoPixels(const QrcodeMatrix& matrix, int32_t scale, uint8_t* buffer,
+                         size_t length, int32_t* outWidth, int32_t* outHeight);

@@ -234,7 +234,145 @@ LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int
 
 /* ---- Receipt commands ----------------------------------------------------- */
 
+/* Each function builds its whole command and writes it in one write (the
+ * few of several writes say so); 1 when all of it was written, else 0, with
+ * nothing written for a null handle, text, data or path, a negative length
+ * or count, or a size the command cannot carry. Numbers a command carries in
+ * one byte take the low 8 bits of the argument, in two bytes the low 16 bits
+ * (little-endian). */
+
+LYR_API int32_t Lyr_Pos_ResetPrinter(LyrHandle handle);                           /* 1B 40 */
+LYR_API int32_t Lyr_Pos_SetAlignment(LyrHandle handle, int32_t n);                /* 1B 61 n */
+LYR_API int32_t Lyr_Pos_SetAsciiTextCharRightSpacing(LyrHandle handle, int32_t n); /* 1B 20 n */
+LYR_API int32_t Lyr_Pos_SetAsciiTextFontType(LyrHandle handle, int32_t n);        /* 1B 4D n */
+LYR_API int32_t Lyr_Pos_SetKanjiTextCharSpacing(LyrHandle handle, int32_t left, int32_t right);
+LYR_API int32_t Lyr_Pos_SetCharacterCodepage(LyrHandle handle, int32_t n);  /* 1B 74 n */
+LYR_API int32_t Lyr_Pos_SetCharacterSet(LyrHandle handle, int32_t n);       /* 1B 52 n */
+LYR_API int32_t Lyr_Pos_SetMultiByteEncoding(LyrHandle handle, int32_t n);  /* 1B 39 n */
+LYR_API int32_t Lyr_Pos_SetMultiByteMode(LyrHandle handle);                 /* 1C 26 */
+LYR_API int32_t Lyr_Pos_SetSingleByteMode(LyrHandle handle);                /* 1C 2E */
+LYR_API int32_t Lyr_Pos_SetTextBold(LyrHandle handle, int32_t n);           /* 1B 45 n */
+LYR_API int32_t Lyr_Pos_SetTextLineHeight(LyrHandle handle, int32_t n);     /* 1B 33 n */
+LYR_API int32_t Lyr_Pos_SetTextRotate(LyrHandle handle, int32_t n);         /* 1B 56 n */
+LYR_API int32_t Lyr_Pos_SetTextUpsideDown(LyrHandle handle, int32_t n);     /* 1B 7B n */
+LYR_API int32_t Lyr_Pos_SetTextWhiteOnBlack(LyrHandle handle, int32_t n);   /* 1D 42 n */
+/* 1B 2D n and 1C 2D n in two writes; 1 when both were written. */
+LYR_API int32_t Lyr_Pos_SetTextUnderline(LyrHandle handle, int32_t n);
+/* 1D 21 with the low three bits of each scale (multiplier - 1). The
+ * setters from here to Lyr_Pos_SetBarcodeReadableTextPosition also keep
+ * their whole values for page mode, once the command was written. */
+LYR_API int32_t Lyr_Pos_SetTextScale(LyrHandle handle, int32_t widthScale, int32_t heightScale);
+LYR_API int32_t Lyr_Pos_SetBarcodeUnitWidth(LyrHandle handle, int32_t n);            /* 1D 77 n */
+LYR_API int32_t Lyr_Pos_SetBarcodeHeight(LyrHandle handle, int32_t n);               /* 1D 68 n */
+LYR_API int32_t Lyr_Pos_SetBarcodeReadableTextFontType(LyrHandle handle, int32_t n); /* 1D 66 n */
+LYR_API int32_t Lyr_Pos_SetBarcodeReadableTextPosition(LyrHandle handle, int32_t n); /* 1D 48 n */
+/* Positions in motion units; relative offsets may be negative. */
+LYR_API int32_t Lyr_Pos_SetHorizontalAbsolutePrintPosition(LyrHandle handle, int32_t position);
+LYR_API int32_t Lyr_Pos_SetHorizontalRelativePrintPosition(LyrHandle handle, int32_t offset);
+LYR_API int32_t Lyr_Pos_SetVerticalAbsolutePrintPosition(LyrHandle handle, int32_t position);
+LYR_API int32_t Lyr_Pos_SetVerticalRelativePrintPosition(LyrHandle handle, int32_t offset);
+LYR_API int32_t Lyr_Pos_SetMovementUnit(LyrHandle handle, int32_t xUnit, int32_t yUnit);
+LYR_API int32_t Lyr_Pos_SetPrintAreaLeftMargin(LyrHandle handle, int32_t n); /* 1D 4C nL nH */
+LYR_API int32_t Lyr_Pos_SetPrintAreaWidth(LyrHandle handle, int32_t n);      /* 1D 57 nL nH */
+LYR_API int32_t Lyr_Pos_SetPrintDensity(LyrHandle handle, int32_t n);        /* 12 23 n */
+LYR_API int32_t Lyr_Pos_SetPrintSpeed(LyrHandle handle, int32_t speed); /* 1F 28 73 02 00 sL sH */
+
+LYR_API int32_t Lyr_Pos_FeedLine(LyrHandle handle, int32_t lines); /* 1B 64 n */
+/* 1B 4A FF once per 255 dots, then 1B 4A with the rest, one write each; 1
+ * when every piece was written. */
+LYR_API int32_t Lyr_Pos_FeedDot(LyrHandle handle, int32_t dots);
+LYR_API int32_t Lyr_Pos_FullCutPaper(LyrHandle handle);        /* 1B 69 */
+LYR_API int32_t Lyr_Pos_HalfCutPaper(LyrHandle handle);        /* 1B 6D */
+LYR_API int32_t Lyr_Pos_FeedAndHalfCutPaper(LyrHandle handle); /* 1D 56 42 00 */
+LYR_API int32_t Lyr_Pos_KickOutDrawer(LyrHandle handle, int32_t pin, int32_t onTime,
+                                      int32_t offTime);
+/* 1B 42 count (durationMs / 100). */
+LYR_API int32_t Lyr_Pos_Beep(LyrHandle handle, int32_t count, int32_t durationMs);
+LYR_API int32_t Lyr_Pos_PrintSelfTestPage(LyrHandle handle); /* 12 54 */
+
+/* The text's bytes as they are. */
+LYR_API int32_t Lyr_Pos_PrintText(LyrHandle handle, const char* text);
+LYR_API int32_t Lyr_Pos_PrintTextInBytes(LyrHandle handle, const uint8_t* data, int32_t length);
+/* UTF-16 text converted to the printer's character set. A character the set
+ * cannot hold fails the call (nothing is written) and prints iconv's
+ * diagnostic line on standard output. */
+LYR_API int32_t Lyr_Pos_PrintTextInBIG5(LyrHandle handle, const LyrWChar* text);
+LYR_API int32_t Lyr_Pos_PrintTextInEUCKR(LyrHandle handle, const LyrWChar* text);
+LYR_API int32_t Lyr_Pos_PrintTextInGBK(LyrHandle handle, const LyrWChar* text);
+LYR_API int32_t Lyr_Pos_PrintTextInShiftJIS(LyrHandle handle, const LyrWChar* text);
+LYR_API int32_t Lyr_Pos_PrintTextInUTF8(LyrHandle handle, const LyrWChar* text);
+
+/* The printer's own symbols. Barcodes: 1D 6B type n text, at most 255
+ * bytes (after encoding, for Code 128 with automatic code sets). QR codes:
+ * 1D 6B 61 version level nL nH text. The ...UseEpsonCmd forms send the
+ * GS ( k store-and-print sequences; levels 1 to 4. */
+LYR_API int32_t Lyr_Pos_PrintBarcode(LyrHandle handle, int32_t type, const char* text);
+LYR_API int32_t Lyr_Pos_PrintBarcode_Code128Auto(LyrHandle handle, const char* text);
+LYR_API int32_t Lyr_Pos_PrintQRCode(LyrHandle handle, int32_t version, int32_t level,
+                                    const char* text);
+LYR_API int32_t Lyr_Pos_PrintQRCodeUseEpsonCmd(LyrHandle handle, int32_t moduleSize,
+                                               int32_t level, const char* text);
+LYR_API int32_t Lyr_Pos_PrintPDF417BarcodeUseEpsonCmd(LyrHandle handle, int32_t columns,
+                                                      int32_t rows, int32_t moduleWidth,
+                                                      int32_t rowHeight, int32_t level,
+                                                      int32_t options, const char* text);
+/* Two QR codes side by side (1F 51 02): a setting for both, then for each
+ * code its horizontal position, two settings and its text. */
+LYR_API int32_t Lyr_Pos_PrintDoubleQRCode(LyrHandle handle, int32_t setting, int32_t x1,
+                                          int32_t setting1a, int32_t setting1b, const char* text1,
+                                          int32_t x2, int32_t setting2a, int32_t setting2b,
+                                          const char* text2);
+/* A QR code drawn as a raster image: version 0 (or below) for the smallest,
+ * moduleSize dots a module (at least 1), level 1 L to 4 H (others are taken
+ * as the nearest), compression as for the raster images below. */
+LYR_API int32_t Lyr_Pos_PrintQRCodeUseImageCmd(LyrHandle handle, const char* text,
+                                               int32_t version, int32_t moduleSize, int32_t level,
+                                               int32_t compression);
+
+/* Horizontal lines of one dot row (1D 27): x1 to x2; thickness rows of it
+ * (at least 1) in one write; count lines (0 to 255) at one row. */
+LYR_API int32_t Lyr_Pos_PrintHorizontalLine(LyrHandle handle, int32_t x1, int32_t x2);
+LYR_API int32_t Lyr_Pos_PrintHorizontalLineSpecifyThickness(LyrHandle handle, int32_t x1,
+                                                            int32_t x2, int32_t thickness);
+LYR_API int32_t Lyr_Pos_PrintMultipleHorizontalLinesAtOneRow(LyrHandle handle, int32_t count,
+                                                             const int32_t* starts,
+                                                             const int32_t* ends);
+
+/* Raster images. From an image file's bytes or a file (BMP, PNG, JPEG...):
+ * printed width x height dots; with only one of them above 0 the other
+ * follows the image's proportions, with neither the image's own size.
+ * From pixels: the layouts of Lyr_Image_GetCompressToJBIGDataBytes, and
+ * length must cover them. binarization: 0 ordered dither, 1 threshold at the
+ * mean gray, 2 error diffusion. compression: 0 GS v 0 bands of 24 rows,
+ * 1 run-length lines (images up to 1016 dots wide), 2 JBIG blocks of up to
+ * 255 rows; other values fail. */
+LYR_API int32_t Lyr_Pos_PrintRasterImageFromData(LyrHandle handle, int32_t width, int32_t height,
+                                                 const uint8_t* data, int32_t length,
+                                                 int32_t binarization, int32_t compression);
+LYR_API int32_t Lyr_Pos_PrintRasterImageFromFile(LyrHandle handle, int32_t width, int32_t height,
+                                                 const char* path, int32_t binarization,
+                                                 int32_t compression);
+LYR_API int32_t Lyr_Pos_PrintRasterImageFromPixels(LyrHandle handle, const uint8_t* pixels,
+                                                   int32_t length, int32_t width, int32_t height,
+                                                   int32_t stride, int32_t pixelFormat,
+                                                   int32_t binarization, int32_t compression);
+
+/* Writes nothing: a non-zero flag ends the handle's print-result waits.
+ * 1 for every valid handle. */
+LYR_API int32_t Lyr_Pos_SetExitQueryCmd(LyrHandle handle, int32_t flag);
+
 /* ---- Black-mark paper ----------------------------------------------------- */
+
+LYR_API int32_t Lyr_BlackMark_EnableBlackMarkMode(LyrHandle handle);
+LYR_API int32_t Lyr_BlackMark_DisableBlackMarkMode(LyrHandle handle);
+/* The longest feed in search of a mark (16 bits). */
+LYR_API int32_t Lyr_BlackMark_SetBlackMarkMaxFindLength(LyrHandle handle, int32_t length);
+LYR_API int32_t Lyr_BlackMark_FindNextBlackMark(LyrHandle handle);
+/* Distances from the mark, negative before it (magnitude up to 65535). */
+LYR_API int32_t Lyr_BlackMark_SetBlackMarkPaperPrintPosition(LyrHandle handle, int32_t distance);
+LYR_API int32_t Lyr_BlackMark_SetBlackMarkPaperCutPosition(LyrHandle handle, int32_t distance);
+LYR_API int32_t Lyr_BlackMark_FullCutBlackMarkPaper(LyrHandle handle);
+LYR_API int32_t Lyr_BlackMark_HalfCutBlackMarkPaper(LyrHandle handle);
 
 /* ---- Printer status, print results and device authentication -------------- */
 
@@ -245,6 +383,15 @@ LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int
 /* ---- Device packets ------------------------------------------------------- */
 
 /* ---- Settings packets ----------------------------------------------------- */
+
+/* The hardware-settings packet with only the print speed present (a speed
+ * above 255 is sent as 0). */
+LYR_API int32_t Lyr_Settings_Hardware_SetPrintSpeed(LyrHandle handle, int32_t printSpeed);
+/* The Wi-Fi station's network name and password, zero-terminated; at most
+ * 255 bytes each and 294 together, else 0 with nothing written. An empty
+ * password selects an open network. */
+LYR_API int32_t Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(LyrHandle handle, const char* ssid,
+                                                         const char* password);
 
 /* ---- Network configuration by broadcast and AirKiss ----------------------- */
 

@@ -1,11 +1,8 @@
 # Raster imaging tests.
-slipforge_add_test(raster_imaging_tests
-  ${CMAKE_CURRENT_LIST_DIR}/raster/RasterTestUtil.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/raster/RasterDecodeTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/raster/RasterBinarizationTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/raster/RasterCommandsTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/raster/RasterJbigTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/raster/RasterImageApiTest.cpp)
-target_compile_definitions(raster_imaging_tests PRIVATE
-  RASTER_FIXTURES_DIR="${CMAKE_CURRENT_LIST_DIR}/raster/fixtures")
-slipforge_add_test(image_limit_tests ${CMAKE_CURRENT_LIST_DIR}/raster/test_image_limits.cpp)
+slipforge_add_test(test_raster
+  ${CMAKE_CURRENT_LIST_DIR}/raster/test_raster_decode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raster/test_raster_binarization.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raster/test_raster_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raster/test_raster_jbig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raster/test_raster_image_api.cpp)
+slipforge_add_test(test_image_limits ${CMAKE_CURRENT_LIST_DIR}/raster/test_image_limits.cpp)

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the raster tests: PBM files (whose rows have the library's
-// raster layout), fixtures, and JBIG-KIT's command-line tools.
+// Helpers of the tests that look at rasters (imaging and the receipt
+// commands): PBM files (whose rows have the library's raster layout), the
+// raster fixtures, and JBIG-KIT's command-line tools.
 #include <cstdint>
 #include <string>
 #include <vector>
