@@ -1,7 +1,7 @@
 // The one translation unit that holds stb_image's implementation. It
-// allocates through the image memory functions, and reads from memory only
-// (the library reads files itself). Nothing reaches stb_image's decoder
-// before its size is known and within the limits.
+// allocates through the image memory functions, cleared, and reads from
+// memory only (the library reads files itself). Nothing reaches stb_image's
+// decoder before its size is known and within the limits.
 #include "imaging/StbImage.h"
 
 #include <climits>
@@ -18,9 +18,20 @@ void* CopyBytes(void* to, const void* from, size_t n) {
   return n ? std::memcpy(to, from, n) : to;
 }
 
+// On corrupt data stb_image reads decoder state it never set (a scan using
+// a Huffman table that no segment defined) and leaves pixels unwritten (a
+// TGA shorter than its header says). Cleared memory makes such a decode
+// come out the same every time, instead of depending on, and printing,
+// whatever the heap held before.
+void* ClearedImageMemory(size_t size) {
+  void* memory = AllocateImageMemory(size);
+  if (memory) std::memset(memory, 0, size);
+  return memory;
+}
+
 }  // namespace
 
-#define STBI_MALLOC(size) AllocateImageMemory(size)
+#define STBI_MALLOC(size) ClearedImageMemory(size)
 #define STBI_REALLOC(memory, size) ReallocateImageMemory(memory, size)
 #define STBI_FREE(memory) FreeImageMemory(memory)
 #define STBI_NO_STDIO

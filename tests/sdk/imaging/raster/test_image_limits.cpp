@@ -1,9 +1,12 @@
-// Encoded images whose headers claim far more than the data hold, or that
-// would drive stb_image past its own tables: each is refused before it is
-// decoded, and refusing costs next to no memory. The same inputs are in the
-// fuzz corpora (fuzz/corpus/image_file and jbig_data).
+// Encoded images from outside at the edges of what the decoders may be
+// given: headers that claim far more than the data hold, or data that would
+// drive stb_image past its own tables, are refused before decoding, at next
+// to no memory; corrupt data decode the same whatever the heap held. The
+// same inputs are in the fuzz corpora (fuzz/corpus/image_file and
+// jbig_data).
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,14 @@ Bytes RealJbig(int32_t width, int32_t height) {
   Bytes raster(size_t(bytesPerRow) * size_t(height), 0);
   for (size_t i = 0; i < raster.size(); i += 7) raster[i] = 0x80;
   return CompressMonoRasterToJbig(bytesPerRow, width, height, raster.data());
+}
+
+// A file of the fuzz corpora, found from this file's place in the tree.
+Bytes CorpusFile(const std::string& name) {
+  const std::string here = __FILE__;
+  std::ifstream in(here.substr(0, here.rfind("/tests/")) + "/fuzz/corpus/" + name,
+                   std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 long StatusKb(const char* field) {
@@ -263,6 +275,31 @@ TEST(ImageLimits, PngWithAnEmptyFirstDataChunkDecodes) {
   ASSERT_NE(at, png.end());
   const Bytes empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
   RunCases({{"empty IDAT first", Inserted(png, size_t(at - png.begin()) - 4, empty), Raster, true}});
+}
+
+// Corrupt data make stb_image read decoder state it never set, or leave
+// pixels unwritten: the raster must not depend on what the heap held.
+TEST(ImageLimits, CorruptImagesDecodeTheSameWhateverTheHeapHeld) {
+  const Bytes shortTga = TgaClaiming(2, 2);  // one byte of its twelve
+  const Bytes jpeg = CorpusFile("image_file/jpeg_scan_with_undefined_huffman_table.jpg");
+  ASSERT_FALSE(jpeg.empty());
+  for (const Bytes* data : {&shortTga, &jpeg}) {
+    auto decode = [data] {
+      auto raster = DecodeImageDataToMonoRaster(data->data(), data->size(), 16, 16,
+                                                BinarizationMethod::MeanThreshold);
+      return raster ? raster->bits : Bytes{};
+    };
+    const Bytes expected = decode();
+    for (int fill : {0x00, 0x5A, 0xA5, 0xFF}) {
+      SCOPED_TRACE(fill);
+      const Outcome out = RunMeasured([&] {
+        mallopt(M_PERTURB, fill);  // every allocation starts out as this
+        return decode() == expected;
+      });
+      ASSERT_TRUE(out.finished);
+      EXPECT_TRUE(out.accepted) << "another raster from the same data";
+    }
+  }
 }
 
 // Debian's stb_image fills its tables before it checks the counts; the
