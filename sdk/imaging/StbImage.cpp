@@ -19,10 +19,9 @@ void* CopyBytes(void* to, const void* from, size_t n) {
 }
 
 // On corrupt data stb_image reads decoder state it never set (a scan using
-// a Huffman table that no segment defined) and leaves pixels unwritten (a
-// TGA shorter than its header says). Cleared memory makes such a decode
-// come out the same every time, instead of depending on, and printing,
-// whatever the heap held before.
+// a Huffman table that no segment defined). Cleared memory makes such a
+// decode come out the same every time, instead of depending on, and
+// printing, whatever the heap held before.
 void* ClearedImageMemory(size_t size) {
   void* memory = AllocateImageMemory(size);
   if (memory) std::memset(memory, 0, size);
@@ -155,6 +154,25 @@ bool JpegHuffmanTablesFit(const uint8_t* data, size_t length) {
   }
 }
 
+// Whether a TGA's data can hold the pixels its header claims. stb_image
+// reads no further than the data go and takes the missing pixels as black
+// (or leaves them unwritten), so a header of 18 bytes could claim a whole
+// image; like a BMP with rows missing, such data are refused. Run-length
+// data are held to their densest form: 128 pixels a packet.
+bool TgaPixelsPresent(const uint8_t* data, int length) {
+  stbi__context context;
+  stbi__start_mem(&context, data, length);
+  if (!stbi__tga_test(&context)) return true;  // not a TGA to stb_image
+  auto byte = [&](int at) -> uint64_t { return at < length ? data[at] : 0; };
+  auto word = [&](int at) { return byte(at) | byte(at + 1) << 8; };
+  uint64_t need = 18 + byte(0);  // the header and the image id
+  if (byte(1) == 1) need += word(3) + word(5) * ((byte(7) + 7) / 8);  // the palette
+  const uint64_t pixels = word(12) * word(14), pixelBytes = (byte(16) + 7) / 8;
+  const bool runLength = byte(2) >= 9;
+  need += runLength ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+  return need <= uint64_t(length);
+}
+
 // At most 32 Mi pixels: a 24-megapixel photo still decodes, while a header
 // that claims a huge image costs nothing before it is refused.
 constexpr uint64_t kMaxPixels = uint64_t(1) << 25;
@@ -174,7 +192,8 @@ bool SizeWithinLimits(const uint8_t* data, int length) {
 
 std::optional<RgbImage> DecodeWithStbImage(const uint8_t* data, size_t length) {
   if (!data || length == 0 || length > size_t(INT_MAX)) return std::nullopt;
-  if (!JpegHuffmanTablesFit(data, length) || !SizeWithinLimits(data, int(length)))
+  if (!JpegHuffmanTablesFit(data, length) || !TgaPixelsPresent(data, int(length)) ||
+      !SizeWithinLimits(data, int(length)))
     return std::nullopt;
   int width = 0, height = 0, components = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, int(length), &width, &height, &components, 3);

@@ -254,8 +254,22 @@ TEST(ImageLimits, ImageFilesSizedBeforeStbImageDecodes) {
   // Bit depth 0: the library's reader declines it, stb_image takes the size.
   const Bytes declinedBmp = Bmp(40, 16777192, 0, white, Bytes(4, 0));
   const Bytes minHeightBmp = Bmp(0, INT32_MIN, 24, {}, Bytes(4, 0));
+  // A TGA's pixels must be in the data, as a BMP's rows must.
+  Bytes tga2x2(TgaClaiming(2, 2));
+  tga2x2.insert(tga2x2.end(), 11, 0x80);  // 12 bytes of pixels with the one there
+  Bytes tgaRunLength(TgaClaiming(256, 1));
+  tgaRunLength.pop_back();
+  tgaRunLength[2] = 10;  // run-length true colour: two packets of 128 pixels at the least
+  tgaRunLength.insert(tgaRunLength.end(), {0xFF, 1, 2, 3, 0xFF, 1, 2});
   RunCases({
       {"TGA 65535 x 4800: probe", tga, Probe, false},
+      {"TGA 6412 x 4882, under the pixel budget", CorpusFile("image_file/tga_claims_6412x4882.tga"),
+       Probe, false},
+      {"TGA 2 x 2 with one pixel byte", TgaClaiming(2, 2), Probe, false},
+      {"TGA 2 x 2 whole", tga2x2, Raster, true},
+      {"run-length TGA 256 x 1, one byte short", tgaRunLength, Probe, false},
+      {"run-length TGA 256 x 1, two runs of 128", Inserted(tgaRunLength, tgaRunLength.size(), {3}),
+       Probe, true},
       {"TGA 65535 x 4800: raster", tga, Raster, false},
       {"declined BMP 40 x 16777192", declinedBmp, Probe, false},
       {"BMP height INT32_MIN", minHeightBmp, Probe, false},
@@ -277,28 +291,27 @@ TEST(ImageLimits, PngWithAnEmptyFirstDataChunkDecodes) {
   RunCases({{"empty IDAT first", Inserted(png, size_t(at - png.begin()) - 4, empty), Raster, true}});
 }
 
-// Corrupt data make stb_image read decoder state it never set, or leave
-// pixels unwritten: the raster must not depend on what the heap held.
-TEST(ImageLimits, CorruptImagesDecodeTheSameWhateverTheHeapHeld) {
-  const Bytes shortTga = TgaClaiming(2, 2);  // one byte of its twelve
+// A JPEG whose scan uses a Huffman table no segment defined makes
+// stb_image read decoder state it never set: the raster must not depend on
+// what the heap held.
+TEST(ImageLimits, CorruptJpegDecodesTheSameWhateverTheHeapHeld) {
   const Bytes jpeg = CorpusFile("image_file/jpeg_scan_with_undefined_huffman_table.jpg");
   ASSERT_FALSE(jpeg.empty());
-  for (const Bytes* data : {&shortTga, &jpeg}) {
-    auto decode = [data] {
-      auto raster = DecodeImageDataToMonoRaster(data->data(), data->size(), 16, 16,
-                                                BinarizationMethod::MeanThreshold);
-      return raster ? raster->bits : Bytes{};
-    };
-    const Bytes expected = decode();
-    for (int fill : {0x00, 0x5A, 0xA5, 0xFF}) {
-      SCOPED_TRACE(fill);
-      const Outcome out = RunMeasured([&] {
-        mallopt(M_PERTURB, fill);  // every allocation starts out as this
-        return decode() == expected;
-      });
-      ASSERT_TRUE(out.finished);
-      EXPECT_TRUE(out.accepted) << "another raster from the same data";
-    }
+  auto decode = [&jpeg] {
+    auto raster = DecodeImageDataToMonoRaster(jpeg.data(), jpeg.size(), 16, 16,
+                                              BinarizationMethod::MeanThreshold);
+    return raster ? raster->bits : Bytes{};
+  };
+  const Bytes expected = decode();
+  EXPECT_FALSE(expected.empty());
+  for (int fill : {0x00, 0x5A, 0xA5, 0xFF}) {
+    SCOPED_TRACE(fill);
+    const Outcome out = RunMeasured([&] {
+      mallopt(M_PERTURB, fill);  // every allocation starts out as this
+      return decode() == expected;
+    });
+    ASSERT_TRUE(out.finished);
+    EXPECT_TRUE(out.accepted) << "another raster from the same data";
   }
 }
 
