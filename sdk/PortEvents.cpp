@@ -123,6 +123,8 @@ int OnPortDataReceived(const uint8_t* data, int length, void* handle) {
         c->deviceInfoTimeStamp = GetTimeMilliseconds();
       } else if (command == 0x20 && parameter == 1) {
         int k = n < 8 ? n : 8;
+        // A short answer must not pass with bytes of an earlier one.
+        std::memset(c->receivedChallengeAnswer, 0, sizeof c->receivedChallengeAnswer);
         std::memcpy(c->receivedChallengeAnswer, d, size_t(k));
         c->receivedChallengeAnswerTimeStamp = GetTimeMilliseconds();
       }

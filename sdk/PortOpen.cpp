@@ -3,6 +3,7 @@
 #include "PostOpenHandshake.h"
 #include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
+#include "port/UsbNameResolution.h"
 
 #include <cstring>
 #include <new>
@@ -94,9 +95,29 @@ HandleRef OpenUdpContext(const char* localAddress, int32_t localPort,
   return FinishOpen(c, &c->udp, PortKind_Udp, 0);
 }
 
-// Transports that this build does not carry yet open nothing.
-HandleRef OpenUsbContext(const char*, int32_t) { return {}; }
-HandleRef OpenLptContext(const char*) { return {}; }
+HandleRef OpenUsbContext(const char* name, int32_t autoStatus) {
+  if (!FitsName(name)) return {};
+  auto* c = new (std::nothrow) ZukPortContext;
+  if (!c) return {};
+  ZukIO* io = OpenUsbByName(c->usb, c->usbVidPid, c->usbProductSerial, name);
+  if (!io) {
+    DestroyPortContext(c);
+    return {};
+  }
+  // USB printer endpoints take whole 64-byte packets.
+  c->filter.Set(64, 0);
+  io->SetFilter(&c->filter);
+  CopyPortName(c->config.usbName, name);
+  return FinishOpen(c, io, PortKind_Usb, autoStatus);
+}
+
+HandleRef OpenLptContext(const char* name) {
+  if (!FitsName(name)) return {};
+  auto* c = NewOpenedContext([&](ZukPortContext& n) { return n.lpt.Open(name); });
+  if (!c) return {};
+  CopyPortName(c->config.lptName, name);
+  return FinishOpen(c, &c->lpt, PortKind_Lpt, 0);
+}
 
 HandleRef OpenFileContext(const char* path) {
   if (!FitsName(path)) return {};

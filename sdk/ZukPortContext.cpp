@@ -1,12 +1,15 @@
 #include "ZukPortContext.h"
 
+#include "DesCipher.h"
+#include "DeviceKey.h"
+
 #include "platform/PlatformClock.h"
+#include "platform/PlatformRandom.h"
 #include "port/StartDetachedThread.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/random.h>
 
 bool CopyPortName(char (&field)[ZukIOPortConfiguration::kNameSize], const char* text) {
   std::memset(field, 0, sizeof field);
@@ -21,10 +24,14 @@ ZukPortContext::ZukPortContext() {
   parser.SetChecks(true, true);
   // The authentication challenge: printable characters 21..7D.
   uint8_t random[8] = {};
-  if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+  if (!platform::RandomBytes(random, sizeof random)) {
     for (auto& b : random) b = uint8_t(std::rand());
   }
   for (int i = 0; i < 8; ++i) challenge[i] = uint8_t(0x21 + random[i] % (0x7D - 0x21 + 1));
+  uint8_t key[kDeviceKeySize];
+  GetDeviceKey(key);
+  TripleDesEncrypt(challenge, key, expectedChallengeAnswer);
+  explicit_bzero(key, sizeof key);
 }
 
 ZukPortContext::~ZukPortContext() {
@@ -45,6 +52,16 @@ ZukPortContext::~ZukPortContext() {
   }
   // No read thread may still dispatch into the members below.
   for (ZukThreadIO* io : ThreadedTransports()) io->WaitThreadsEnded();
+}
+
+bool ZukPortContext::IsTransportOpen() const {
+  ZukIO* io = Current();
+  return io && io->IsOpened();
+}
+
+bool ZukPortContext::WriteToTransport(const uint8_t* data, int length, uint32_t timeoutMs) const {
+  ZukIO* io = Current();
+  return io && io->Write(data, length, timeoutMs) == length;
 }
 
 bool ZukPortContext::IsOwnThread() const {

@@ -12,10 +12,14 @@
 #include "port/ZukFileIO.h"
 #include "port/ZukFilter.h"
 #include "port/ZukHexCmdGeneratorIO.h"
+#include "port/ZukLptIO_win.h"
 #include "port/ZukMemoryIO.h"
 #include "port/ZukRingBuffer.h"
 #include "port/ZukTcpClientIO_win.h"
 #include "port/ZukUdpClientIO_win.h"
+#include "port/ZukUsbBaseOnVidPidIO_win.h"
+#include "port/ZukUsbIO_win.h"
+#include "port/ZukUsbProductSerialNumberIO_win.h"
 
 #include <array>
 #include <atomic>
@@ -40,8 +44,17 @@ class ZukPortContext {
   // where the context must not be destroyed synchronously.
   bool IsOwnThread() const;
   // The transports that run read threads.
-  std::array<ZukThreadIO*, 3> ThreadedTransports() { return {&com, &tcp, &udp}; }
-  std::array<const ZukThreadIO*, 3> ThreadedTransports() const { return {&com, &tcp, &udp}; }
+  std::array<ZukThreadIO*, 6> ThreadedTransports() {
+    return {&com, &usb, &usbVidPid, &usbProductSerial, &tcp, &udp};
+  }
+  std::array<const ZukThreadIO*, 6> ThreadedTransports() const {
+    return {&com, &usb, &usbVidPid, &usbProductSerial, &tcp, &udp};
+  }
+  // The current transport is there and open.
+  bool IsTransportOpen() const;
+  // Writes straight to the current transport (its own write, the filter
+  // applies) with an explicit time-out; true when every byte went out.
+  bool WriteToTransport(const uint8_t* data, int length, uint32_t timeoutMs) const;
   // The handle this context is registered under; null until registered.
   void* Handle() const { return handle_.load(); }
   void SetHandle(void* handle) { handle_.store(handle); }
@@ -53,7 +66,9 @@ class ZukPortContext {
  public:
   // Transports, one of every kind, in this order.
   ZukComIO_win com;
-  // (the three USB transports)
+  ZukUsbIO_win usb;
+  ZukUsbBaseOnVidPidIO_win usbVidPid;
+  ZukUsbProductSerialNumberIO_win usbProductSerial;
   ZukTcpClientIO_win tcp;
   ZukUdpClientIO_win udp;
   ZukBtSppBaseIO_win btSpp;
@@ -62,7 +77,7 @@ class ZukPortContext {
   ZukBleProtoV3IO bleProtoV3;
   ZukBleProtoV4IO bleProtoV4;
   ZukBleProtoVAIO bleProtoVA;
-  // (the parallel port transport)
+  ZukLptIO_win lpt;
   ZukFileIO file;
   ZukMemoryIO memory;
   ZukHexCmdGeneratorIO hexCmdGenerator;
@@ -101,7 +116,7 @@ class ZukPortContext {
 
   ZukPageFormatState page;
 
-  uint32_t printResultCounter = 0;
+  std::atomic<uint32_t> printResultCounter{0};
   std::atomic<int32_t> exitQuery{0};
 };
 

@@ -58,6 +58,19 @@ class ZukPosPrinter : public ZukPrinter {
                                   int32_t binarization, int32_t compression);
   // GS ( F selector sign nL nH: selector 1 print position, 2 cut position.
   bool SetBlackMarkPosition(uint8_t selector, int32_t distance);
+
+  // Page mode (ZukPosPrinterPageMode.cpp): ESC W; the 1F 28 52 rectangle
+  // from (x1, y1) to (x2, y2); a width x height image as GS 8 L graphics.
+  bool SetPageArea(int32_t x, int32_t y, int32_t width, int32_t height);
+  bool DrawPageRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
+  bool DrawPageMonoRaster(const MonoRaster& raster);
+  bool DrawPageRasterImageFromData(int32_t width, int32_t height, const uint8_t* data,
+                                   size_t length, int32_t binarization);
+  bool DrawPageRasterImageFromFile(int32_t width, int32_t height, const char* path,
+                                   int32_t binarization);
+  bool DrawPageRasterImageFromPixels(const uint8_t* pixels, size_t length, int32_t width,
+                                     int32_t height, int32_t stride, int32_t pixelFormat,
+                                     int32_t binarization);
 };
 
 // The printed size of an image from the requested width and height: both

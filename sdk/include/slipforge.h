@@ -55,7 +55,16 @@ LYR_API LyrHandle Lyr_Port_OpenCom(const char* name, int32_t baudrate, int32_t d
  * 0 or less leaves it to the system. */
 LYR_API LyrHandle Lyr_Port_OpenTcp(const char* localAddress, const char* host, int32_t port,
                                    int32_t timeoutMs, int32_t autoStatus);
+/* USB printer (the kernel's usblp driver). name: a device path
+ * (/dev/usb/lpN); "VID:0x%04X,PID:0x%04X", with ",MI:%02d" for one interface
+ * of a composite device; or "product\serial" from the device's strings, with
+ * ",MI:%02d" likewise; the names Lyr_Port_EnumUsb lists. A name resolved by
+ * ids or strings is remembered in slipforge.ini (a per-user folder) and its
+ * device tried first next time while it is still that printer. Writes are
+ * padded to whole 64-byte packets. */
 LYR_API LyrHandle Lyr_Port_OpenUsb(const char* name, int32_t autoStatus);
+/* Parallel port, write only. name: "LPTn" (/dev/lp(n-1)), an absolute
+ * device path, or a name under /dev. Only character devices open. */
 LYR_API LyrHandle Lyr_Port_OpenLpt(const char* name);
 /* Creates or truncates the file; what is written becomes its content. */
 LYR_API LyrHandle Lyr_Port_OpenFile(const char* path);
@@ -232,6 +241,41 @@ LYR_API int32_t Lyr_Qrcode_GetQrcodeWidth(const char* text, int32_t version, int
 
 /* ---- Port enumeration and network printer discovery ----------------------- */
 
+/* Name lists. The names are stored in buffer one after the other, each with
+ * its zero, and one more zero after the last. A name is stored only when it
+ * fits with both zeros; one that does not is skipped (a later, shorter one
+ * may still be stored); with nothing stored the buffer is not touched. The
+ * result is the number of names stored. *needed (when needed is not null)
+ * receives the size that holds every name, each name's length + 2, so a
+ * first call with a null buffer and capacity 0 tells the size to pass. */
+
+/* Serial ports: "COMn" for /dev/ttyS(n-1), other lines by their name under
+ * /dev (ttyUSB0, ttyACM0); each opens with Lyr_Port_OpenCom. */
+LYR_API int32_t Lyr_Port_EnumCom(char* buffer, uint32_t capacity, uint32_t* needed);
+/* Parallel ports: "LPTn" for /dev/lp(n-1). */
+LYR_API int32_t Lyr_Port_EnumLpt(char* buffer, uint32_t capacity, uint32_t* needed);
+/* USB printers: the name "VID:0x%04X,PID:0x%04X" (with ",MI:%02d" for an
+ * interface of a composite device) of every printer interface, then the
+ * device path (/dev/usb/lpN) of every one; each opens with
+ * Lyr_Port_OpenUsb. */
+LYR_API int32_t Lyr_Port_EnumUsb(char* buffer, uint32_t capacity, uint32_t* needed);
+
+/* A printer's answer to a discovery: the local address it came to, the
+ * printer's MAC address "%02X-%02X-%02X-%02X-%02X-%02X", its IPv4 address
+ * and its name (its address when it gives none). */
+typedef void (*LyrNetPrinterCallback)(const char* localAddress, const char* mac, const char* ip,
+                                      const char* name, void* user);
+/* Finds printers on the local networks. Broadcasts both discovery requests
+ * from every local IPv4 address (interfaces up, broadcast-capable, not
+ * loopback; 0.0.0.0 when there is none), again about every quarter second,
+ * until timeoutMs has passed (counted in whole seconds, rounded up) or
+ * *cancel (when cancel is not null) turns non-zero; another thread may set
+ * it at any time, with an atomic store. callback (may be null) runs once
+ * per answer, so repeatedly for one printer, on library threads, possibly
+ * two at once, and never after the return. Returns 0. */
+LYR_API int32_t Lyr_Port_EnumNetPrinter(int32_t timeoutMs, const int32_t* cancel,
+                                        LyrNetPrinterCallback callback, void* user);
+
 /* ---- Receipt commands ----------------------------------------------------- */
 
 /* Each function builds its whole command and writes it in one write (the
@@ -376,11 +420,280 @@ LYR_API int32_t Lyr_BlackMark_HalfCutBlackMarkPaper(LyrHandle handle);
 
 /* ---- Printer status, print results and device authentication -------------- */
 
+/* What the printer last reported in its automatic status packets (zero
+ * before any); output pointers may be null. Time stamps are milliseconds
+ * since 1970. 1, or 0 for an invalid handle. */
+LYR_API int32_t Lyr_Printer_GetPrinterStatusInfo(LyrHandle handle, uint64_t* statusA,
+                                                 uint64_t* statusB, uint64_t* timeStamp);
+LYR_API int32_t Lyr_Printer_GetPrinterReceivedInfo(LyrHandle handle, uint32_t* counter,
+                                                   uint64_t* timeStamp);
+LYR_API int32_t Lyr_Printer_GetPrinterPrintedInfo(LyrHandle handle, uint32_t* counter,
+                                                  uint64_t* timeStamp);
+LYR_API int32_t Lyr_Printer_GetPrinterResolutionInfo(LyrHandle handle, int32_t* resolution1,
+                                                     int32_t* resolution2, int32_t* dotFactor);
+/* Label position adjustment in the printer's units (dots / dot factor);
+ * 0 while no dot factor is known. */
+LYR_API int32_t Lyr_Printer_GetPrinterLabelPositionAdjustmentInfo(LyrHandle handle,
+                                                                  double* first, double* second,
+                                                                  uint64_t* timeStamp);
+/* The device-information text the printer last sent, cut to size - 1 bytes
+ * and terminated; *length gets the text's length + 1. */
+LYR_API int32_t Lyr_Printer_GetPrinterFirmwareVersion(LyrHandle handle, char* buffer,
+                                                      uint32_t size, uint32_t* length);
+LYR_API int32_t Lyr_Printer_ClearPrinterBuffer(LyrHandle handle);
+LYR_API int32_t Lyr_Printer_ClearPrinterError(LyrHandle handle);
+/* DLE EOT 1 to 4, repeated every 300 ms: the four status bytes, first
+ * byte lowest, or 0 on time-out or failure. Discards buffered input first. */
+LYR_API uint32_t Lyr_Pos_QueryRTStatus(LyrHandle handle, int32_t timeoutMs);
+/* 1 when the printer confirms this print-result request (ids 0 to 9 in
+ * turn) within timeoutMs, else 0; ends early on Lyr_Pos_SetExitQueryCmd,
+ * in automatic-status mode also on any printer error or a lost connection. */
+LYR_API int32_t Lyr_Pos_QueryPrintResult(LyrHandle handle, int32_t timeoutMs);
+/* One 8-byte block under a 24-byte key (K1 K2 K3); out may be in.
+ * Return 0. */
+LYR_API int32_t Lyr_TripleDES_Encrypt(const uint8_t* in, const uint8_t* key, uint8_t* out);
+LYR_API int32_t Lyr_TripleDES_Decrypt(const uint8_t* in, const uint8_t* key, uint8_t* out);
+/* 1 when the printer answered this port's Triple-DES challenge rightly. */
+LYR_API int32_t Lyr_TripleDES_GetEncryptionResult(LyrHandle handle);
+
 /* ---- Page mode ------------------------------------------------------------ */
+
+/* Page mode: objects placed at positions in a page area, printed at once.
+ * Positions are dots from the area's origin, or -1 (start), -2 (centre),
+ * -3 (end), resolved from the object's measured size, the area and the
+ * draw direction as last set through this handle (the area is 0 x 0
+ * until Lyr_Page_SetPageArea). Text, barcodes and QR codes send the print
+ * position, then the object; they stop with 0 at the first command that
+ * fails, what went before staying sent. */
+LYR_API int32_t Lyr_Page_SelectPageMode(LyrHandle handle);
+LYR_API int32_t Lyr_Page_ExitPageMode(LyrHandle handle);
+LYR_API int32_t Lyr_Page_PrintPage(LyrHandle handle);
+LYR_API int32_t Lyr_Page_ClearPage(LyrHandle handle);
+LYR_API int32_t Lyr_Page_SetPageArea(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                     int32_t height);
+/* direction: 0 to 3; other values are sent, and leave centre and end
+ * positions unresolved. */
+LYR_API int32_t Lyr_Page_SetPageDrawDirection(LyrHandle handle, int32_t direction);
+/* Movement units, page mode, the area, direction 0, line height 32, no
+ * character spacing, scale 1, barcodes 2 dots a module and 60 dots high
+ * with their text below in font 0; 1 when every command was written. */
+LYR_API int32_t Lyr_Page_SelectPageModeEx(LyrHandle handle, int32_t xUnit, int32_t yUnit,
+                                          int32_t x, int32_t y, int32_t width, int32_t height);
+/* Byte text is measured as UTF-8 and sent as it is. */
+LYR_API int32_t Lyr_Page_DrawText(LyrHandle handle, int32_t x, int32_t y, const char* text);
+LYR_API int32_t Lyr_Page_DrawTextInBIG5(LyrHandle handle, int32_t x, int32_t y,
+                                        const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInEUCKR(LyrHandle handle, int32_t x, int32_t y,
+                                         const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInGBK(LyrHandle handle, int32_t x, int32_t y,
+                                       const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInShiftJIS(LyrHandle handle, int32_t x, int32_t y,
+                                            const LyrWChar* text);
+LYR_API int32_t Lyr_Page_DrawTextInUTF8(LyrHandle handle, int32_t x, int32_t y,
+                                        const LyrWChar* text);
+/* type: as for Lyr_Pos_PrintBarcode; types 0-8 and 65-73 are measured,
+ * others are placed as if 0 wide. */
+LYR_API int32_t Lyr_Page_DrawBarcode(LyrHandle handle, int32_t x, int32_t y, int32_t type,
+                                     const char* text);
+/* level: 1 to 4. */
+LYR_API int32_t Lyr_Page_DrawQRCode(LyrHandle handle, int32_t x, int32_t y, int32_t version,
+                                    int32_t level, const char* text);
+/* A rectangle from the placed corner, width x height dots. */
+LYR_API int32_t Lyr_Page_DrawRect(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, int32_t colour);
+/* A frame lineWidth dots wide: the rectangle in colour with one in the
+ * other colour (1 when the colour's low byte is 0, else 0) inside it. */
+LYR_API int32_t Lyr_Page_DrawBox(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, int32_t lineWidth, int32_t colour);
+/* Images as page-mode graphics, sized as for Lyr_Pos_PrintRasterImageFromData
+ * (the pixel form takes width and height as given); their bottom row is
+ * placed at the position. */
+LYR_API int32_t Lyr_Page_DrawRasterImageFromData(LyrHandle handle, int32_t x, int32_t y,
+                                                 int32_t width, int32_t height,
+                                                 const uint8_t* data, int32_t length,
+                                                 int32_t binarization);
+LYR_API int32_t Lyr_Page_DrawRasterImageFromFile(LyrHandle handle, int32_t x, int32_t y,
+                                                 int32_t width, int32_t height, const char* path,
+                                                 int32_t binarization);
+LYR_API int32_t Lyr_Page_DrawRasterImageFromPixels(LyrHandle handle, int32_t x, int32_t y,
+                                                   const uint8_t* pixels, int32_t length,
+                                                   int32_t width, int32_t height, int32_t stride,
+                                                   int32_t pixelFormat, int32_t binarization);
 
 /* ---- Label mode ----------------------------------------------------------- */
 
+/* Label printers: switch label mode on, open a page, draw on it at dot
+ * coordinates, print it. Each function writes one command and returns 1
+ * when all of it was written, else 0 (nothing written for bad arguments).
+ * Coordinates and sizes go out as their low 16 bits, the one-byte
+ * parameters (pageByte, printByte, t1 and t2 of texts, b1 to b4 of
+ * barcodes, q1 to q4 of QR codes, d1 to d5 of PDF417, k and style of
+ * lines, boxes and rectangles) as their low byte, passed to the printer
+ * unchanged. */
+LYR_API int32_t Lyr_Label_EnableLabelMode(LyrHandle handle);
+LYR_API int32_t Lyr_Label_DisableLabelMode(LyrHandle handle);
+LYR_API int32_t Lyr_Label_PageBegin(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, int32_t pageByte);
+LYR_API int32_t Lyr_Label_PagePrint(LyrHandle handle, int32_t printByte);
+LYR_API int32_t Lyr_Label_FeedLabel(LyrHandle handle);
+LYR_API int32_t Lyr_Label_FeedPaperToTearPosition(LyrHandle handle);
+LYR_API int32_t Lyr_Label_BackPaperToPrintPosition(LyrHandle handle);
+LYR_API int32_t Lyr_Label_CalibrateLabel(LyrHandle handle);
+/* Texts: the bytes of text as they are; the InBytes form exactly length
+ * bytes (0 bytes included; a negative length fails). */
+LYR_API int32_t Lyr_Label_DrawText(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                   int32_t t2, const char* text);
+LYR_API int32_t Lyr_Label_DrawTextInBytes(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                          int32_t t2, const uint8_t* data, int32_t length);
+/* The wide text in the encoding named; 0, with nothing written, when it
+ * does not convert whole. */
+LYR_API int32_t Lyr_Label_DrawTextInUTF8(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                         int32_t t2, const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawTextInGBK(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                        int32_t t2, const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawTextInBIG5(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                         int32_t t2, const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawTextInShiftJIS(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                             int32_t t2, const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawTextInEUCKR(LyrHandle handle, int32_t x, int32_t y, int32_t t1,
+                                          int32_t t2, const LyrWChar* text);
+/* Sets the readable text's position (the receipt command, whose result does
+ * not count), then draws the barcode. */
+LYR_API int32_t Lyr_Label_DrawBarcode(LyrHandle handle, int32_t x, int32_t y, int32_t b1,
+                                      int32_t textPosition, int32_t b2, int32_t b3, int32_t b4,
+                                      const char* text);
+LYR_API int32_t Lyr_Label_DrawBarcode_NoSetPosition(LyrHandle handle, int32_t x, int32_t y,
+                                                    int32_t b1, int32_t b2, int32_t b3,
+                                                    int32_t b4, const char* text);
+LYR_API int32_t Lyr_Label_DrawQRCode(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                     int32_t q2, int32_t q3, int32_t q4, const char* text);
+LYR_API int32_t Lyr_Label_DrawQRCodeInBytes(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                            int32_t q2, int32_t q3, int32_t q4,
+                                            const uint8_t* data, int32_t length);
+LYR_API int32_t Lyr_Label_DrawQRCodeInUTF8(LyrHandle handle, int32_t x, int32_t y, int32_t q1,
+                                           int32_t q2, int32_t q3, int32_t q4,
+                                           const LyrWChar* text);
+LYR_API int32_t Lyr_Label_DrawPDF417Code(LyrHandle handle, int32_t x, int32_t y, int32_t d1,
+                                         int32_t d2, int32_t d3, int32_t d4, int32_t d5,
+                                         const char* text);
+LYR_API int32_t Lyr_Label_DrawLine(LyrHandle handle, int32_t x0, int32_t y0, int32_t x1,
+                                   int32_t y1, int32_t k, int32_t style);
+/* Boxes and filled rectangles from (x, y) to (x + width, y + height). */
+LYR_API int32_t Lyr_Label_DrawBox(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, int32_t k, int32_t style);
+LYR_API int32_t Lyr_Label_DrawRect(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, int32_t style);
+/* Images reduced to 1 bit (binarizationMethod as for Lyr_Image_) and sent
+ * plain (compressionMethod 0) or JBIG-coded (2); other methods fail. A
+ * width or height of 0 or less is taken from the image, keeping its aspect
+ * where the other side is given. The command's fields hold at most 65535
+ * rows of 65528 dots; larger images fail. pixelsLength must cover the
+ * pixels as for Lyr_Image_GetCompressToJBIGDataBytes. */
+LYR_API int32_t Lyr_Label_DrawImageFromData(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, const uint8_t* data, int32_t length,
+                                            int32_t binarizationMethod,
+                                            int32_t compressionMethod);
+LYR_API int32_t Lyr_Label_DrawImageFromFile(LyrHandle handle, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, const char* path,
+                                            int32_t binarizationMethod,
+                                            int32_t compressionMethod);
+LYR_API int32_t Lyr_Label_DrawImageFromPixels(LyrHandle handle, int32_t x, int32_t y,
+                                              const uint8_t* pixels, int32_t pixelsLength,
+                                              int32_t width, int32_t height, int32_t stride,
+                                              int32_t pixelFormat, int32_t binarizationMethod,
+                                              int32_t compressionMethod);
+/* The label position adjustment in the printer's units (the printer's dot
+ * factor times each value, truncated). Fails, sending nothing, until the
+ * printer has reported its dot factor, and for values whose dots do not
+ * fit 32 bits. */
+LYR_API int32_t Lyr_Printer_SetPrinterLabelPositionAdjustmentInfo(LyrHandle handle, double first,
+                                                                  double second);
+
 /* ---- Device packets ------------------------------------------------------- */
+
+/* Progress of a flash read or firmware update: stage "ReadData" or
+ * "WriteData", progress "12.34%" or "Canceled". */
+typedef void (*LyrProtoProgressCallback)(const char* stage, const char* progress, void* user);
+
+/* Opens for device packets only: no automatic-status mode, no events. The
+ * UDP channel (remote port usually 5100) reads datagrams of the remote host
+ * alone when it is a single address. */
+LYR_API LyrHandle Lyr_Proto_OpenCom(const char* name, int32_t baudrate, int32_t dataBits,
+                                    int32_t parity, int32_t stopBits);
+LYR_API LyrHandle Lyr_Proto_OpenUsb(const char* name);
+LYR_API LyrHandle Lyr_Proto_OpenUdp(const char* localAddress, int32_t localPort,
+                                    const char* remoteHost, int32_t remotePort);
+/* The work flag: 0 on a new handle; every device-packet wait stops once it
+ * is 0, which is how another thread cancels. ReadFlash, UpdateProgram...,
+ * QueryBatteryLevel and QuerySerialNumber set it when they start; the other
+ * requests fail at once while it is 0. SetWorkEnabled always returns 0. */
+LYR_API int32_t Lyr_Proto_IsWorkEnabled(LyrHandle handle);
+LYR_API int32_t Lyr_Proto_SetWorkEnabled(LyrHandle handle, int32_t enabled);
+/* type: 0xFF for requests. Sends the request and waits for the reply with
+ * the same command and parameter, up to tries times; copies min(bufferSize,
+ * reply length) bytes and reports the count in *replyLength. 1 or 0. */
+LYR_API int32_t Lyr_Proto_SendPackageAndRecvResponseWithRetry(
+    LyrHandle handle, int32_t type, int32_t command, uint32_t parameter, uint32_t dataLength,
+    const uint8_t* data, int32_t writeTimeoutMs, int32_t readTimeoutMs, uint32_t bufferSize,
+    uint8_t* buffer, uint32_t* replyLength, int32_t tries);
+/* Device information ("DEVICE??"); the reply text into buffer. */
+LYR_API int32_t Lyr_Proto_CommunicationTest(LyrHandle handle, int32_t type,
+                                            int32_t writeTimeoutMs, int32_t readTimeoutMs,
+                                            uint32_t bufferSize, uint8_t* buffer,
+                                            uint32_t* replyLength, int32_t tries);
+LYR_API int32_t Lyr_Proto_ClearParameters(LyrHandle handle, int32_t type, int32_t writeTimeoutMs,
+                                          int32_t readTimeoutMs, int32_t tries);
+/* The battery level, or -1. */
+LYR_API int32_t Lyr_Proto_QueryBatteryLevel(LyrHandle handle, int32_t timeoutMs);
+/* The bytes of the serial number copied into buffer, or -1. */
+LYR_API int32_t Lyr_Proto_QuerySerialNumber(LyrHandle handle, uint8_t* buffer, uint32_t size,
+                                            int32_t timeoutMs);
+/* length bytes of flash from address, 256 a step. cancel (may be null):
+ * the read stops once *cancel is non-zero. 1 when all arrived; 0 also for a
+ * length of 0. */
+LYR_API int32_t Lyr_Proto_ReadFlash(LyrHandle handle, uint32_t address, uint8_t* buffer,
+                                    uint32_t length, const int32_t* cancel,
+                                    LyrProtoProgressCallback progress, void* user);
+/* Blocks of 256 bytes from startAddress, all requested before the first
+ * reply is taken; the replies' data into buffer (length bytes at most),
+ * their count in *count. */
+LYR_API int32_t Lyr_Proto_RecvDataWithRetry(LyrHandle handle, int32_t type, int32_t command,
+                                            uint32_t startAddress, int32_t writeTimeoutMs,
+                                            int32_t readTimeoutMs, uint32_t length,
+                                            uint8_t* buffer, uint32_t* count, int32_t tries);
+/* data in chunks of chunkSize bytes (taken as 16 bits; a size whose low 16
+ * bits are 0 fails before anything is sent), each acknowledged by the
+ * printer. */
+LYR_API int32_t Lyr_Proto_SendDataWithRetry(LyrHandle handle, int32_t type, int32_t command,
+                                            uint32_t startAddress, uint32_t length,
+                                            const uint8_t* data, uint32_t chunkSize,
+                                            int32_t writeTimeoutMs, int32_t readTimeoutMs,
+                                            int32_t tries);
+/* Replaces the printer's firmware; 1 when every byte was acknowledged. */
+LYR_API int32_t Lyr_Proto_UpdateProgramFromData(LyrHandle handle, const uint8_t* data,
+                                                uint32_t length, const int32_t* cancel,
+                                                LyrProtoProgressCallback progress, void* user);
+LYR_API int32_t Lyr_Proto_UpdateProgramFromFile(LyrHandle handle, const char* path,
+                                                const int32_t* cancel,
+                                                LyrProtoProgressCallback progress, void* user);
+/* Written once, no reply awaited; 0 when both texts with their terminators
+ * exceed 256 bytes (nothing is sent). */
+LYR_API int32_t Lyr_Proto_SetBluetoothNameAndPassword(LyrHandle handle, const char* name,
+                                                      const char* password);
+LYR_API int32_t Lyr_Proto_SetSystemNameAndSerialNumber(LyrHandle handle, const char* systemName,
+                                                       const char* serialNumber);
+LYR_API int32_t Lyr_Proto_SetPTPBasicParameters(LyrHandle handle, uint32_t value, uint8_t b1,
+                                                uint8_t b2, uint8_t b3, uint8_t b4, uint16_t w1,
+                                                uint16_t w2, uint16_t w3, uint16_t w4);
+/* Serial handles only. */
+LYR_API int32_t Lyr_Proto_SetComBaudrate(LyrHandle handle, int32_t baudrate);
+/* Sends "a" every 10 ms until the printer's boot loader answers "a" (1) or
+ * the work flag is cleared (0); set the flag first. */
+LYR_API int32_t Lyr_Proto_StopAtBootBySenda(LyrHandle handle);
+/* XORs length bytes with a mask derived from a new 16-bit key, which is
+ * returned and stored in *key (may be null); output may be input. */
+LYR_API uint16_t Lyr_CRC_Encrypt(const uint8_t* input, uint32_t length, uint8_t* output,
+                                 uint16_t* key);
 
 /* ---- Settings packets ----------------------------------------------------- */
 
@@ -394,6 +707,40 @@ LYR_API int32_t Lyr_Settings_WiFi_SetWiFiSSIDAndPassword(LyrHandle handle, const
                                                          const char* password);
 
 /* ---- Network configuration by broadcast and AirKiss ----------------------- */
+
+/* Set requests broadcast to a network printer named by its MAC address
+ * ("00-11-22-33-44-55", two hex digits a group, any separator), repeated
+ * every resendIntervalMs until the printer answers or timeoutMs has passed.
+ * localAddress (null or empty: every interface) picks the interface to use;
+ * localPort 0 lets the system choose. remoteAddress: a dotted address, any
+ * other text means 255.255.255.255. 1 when the printer answered, else 0;
+ * 0 with nothing sent when a text does not parse. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfirmConfiguration(const char* localAddress, int32_t localPort,
+                                                      const char* remoteAddress,
+                                                      int32_t remotePort, const char* mac,
+                                                      int32_t resendIntervalMs,
+                                                      int32_t timeoutMs);
+/* modeFlag 0 or not 0 selects the printer's address mode; ip, mask and
+ * gateway are dotted addresses. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfigIP(const char* localAddress, int32_t localPort,
+                                          const char* remoteAddress, int32_t remotePort,
+                                          const char* mac, int32_t modeFlag, const char* ip,
+                                          const char* mask, const char* gateway,
+                                          int32_t resendIntervalMs, int32_t timeoutMs);
+/* name: at most 127 bytes are sent. */
+LYR_API int32_t Lyr_UDPBroadcast_ConfigName(const char* localAddress, int32_t localPort,
+                                            const char* remoteAddress, int32_t remotePort,
+                                            const char* mac, const char* name,
+                                            int32_t resendIntervalMs, int32_t timeoutMs);
+/* Hands Wi-Fi credentials to a printer in AirKiss mode by broadcasts to
+ * port 10000 (password, SSID and one byte: at most 255 bytes together),
+ * until the printer echoes or timeoutMs, counted in whole seconds (at least
+ * one), has passed. One configuration runs at a time. 1 when the printer
+ * echoed, else 0. */
+LYR_API int32_t Lyr_Airkiss_ConfigWireless(const char* ssid, const char* password,
+                                           int32_t timeoutMs);
+/* Ends a running AirKiss configuration, which then returns 0. */
+LYR_API void Lyr_Airkiss_CancelConfig(void);
 
 /* ---- Logging ------------------------------------------------------------- */
 

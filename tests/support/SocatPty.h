@@ -14,6 +14,9 @@ class SocatPty {
   ~SocatPty();
   bool ok() const { return farFd_ >= 0; }
   const std::string& PortPath() const { return portPath_; }
+  // The far end's descriptor (non-blocking, raw), for peers that run their
+  // own loop on it; -1 once killed.
+  int FarFd() const { return farFd_; }
 
   bool WriteFar(const Bytes& bytes);
   // Reads up to n bytes from the far end, waiting at most timeoutMs in all.

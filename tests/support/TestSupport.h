@@ -9,6 +9,9 @@ namespace testsupport {
 
 using Bytes = std::vector<uint8_t>;
 
+// The bytes as hexadecimal digits, two a byte, no separators.
+std::string ToHex(const uint8_t* bytes, size_t n, bool upper = false);
+
 // Polls the condition until it holds or the time runs out.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 

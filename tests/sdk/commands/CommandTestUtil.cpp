@@ -55,4 +55,10 @@ MemoryPort::~MemoryPort() {
   if (handle_) Lyr_Port_Close(handle_);
 }
 
+Bytes MemoryPort::Take() const {
+  Bytes written = Written();
+  Lyr_Port_ClearMemoryBufferData(handle_);
+  return written;
+}
+
 }  // namespace commandtest

@@ -29,6 +29,8 @@ class MemoryPort {
   MemoryPort& operator=(const MemoryPort&) = delete;
   LyrHandle get() const { return handle_; }
   Bytes Written() const { return MemoryBytes(handle_); }
+  // What was written since the last Take, then cleared.
+  Bytes Take() const;
 
  private:
   LyrHandle handle_;

@@ -1,6 +1,7 @@
 // The receive dispatcher: automatic status packets, the receive ring, the
 // device-packet parser and the events, fed directly on a registered context.
 #include "EventRecorder.h"
+#include "PrinterSimulator.h"
 #include "PortEvents.h"
 #include "TestSupport.h"
 #include "ZukHandleRegistry.h"
@@ -32,27 +33,8 @@ Bytes Join(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// A device packet: 03, type, command, parameter, length, header XOR, data
-// XOR, data (little-endian).
 Bytes Device(uint16_t command, uint32_t parameter, const Bytes& data, uint8_t type = 0xFF) {
-  Bytes h = {0x03,
-             type,
-             uint8_t(command),
-             uint8_t(command >> 8),
-             uint8_t(parameter),
-             uint8_t(parameter >> 8),
-             uint8_t(parameter >> 16),
-             uint8_t(parameter >> 24),
-             uint8_t(data.size()),
-             uint8_t(data.size() >> 8)};
-  uint8_t hx = 0;
-  for (uint8_t v : h) hx ^= v;
-  uint8_t dx = 0;
-  for (uint8_t v : data) dx ^= v;
-  h.push_back(hx);
-  h.push_back(dx);
-  h.insert(h.end(), data.begin(), data.end());
-  return h;
+  return testsupport::PackDevicePacket(type, command, parameter, data);
 }
 
 class Dispatcher : public ::testing::Test {

@@ -220,7 +220,7 @@ TEST_F(PortApi, ComRecordKeepsTheSettingsPassedToTheTransport) {
   EXPECT_EQ(c->posPrinter.GetIO(), c->Current()) << "the holders speak through the port";
 }
 
-TEST_F(PortApi, AutomaticStatusModeOpenFailsCleanlyForNow) {
+TEST_F(PortApi, AutomaticStatusModeOpenWithNoPrinterAnsweringFailsCleanly) {
   LyrHandle h = Lyr_Port_OpenCom(pty.PortPath().c_str(), 9600, 8, 0, 0, 0, 1);
   EXPECT_EQ(h, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return events.Count("openFailed", nullptr) >= 1; }));

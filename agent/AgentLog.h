@@ -1,0 +1,20 @@
+#pragma once
+// log.txt: one file for the whole agent, each line written and flushed at
+// once, from any thread.
+
+namespace agentlog {
+
+// Creates or truncates the file, readable and writable by its user only.
+bool Open(const char* path);
+void Close();
+bool IsOpen();
+
+// One formatted line (the format carries its own line end); skipped when
+// the file is not open.
+void Write(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace agentlog
+
+// "<text> Error code: <errno> <system message>" for the calling thread's last
+// socket error.
+void LogSocketError(const char* text);

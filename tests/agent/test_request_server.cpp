@@ -1,0 +1,456 @@
+// The WebSocket request server against real clients (Debian's Python
+// websockets and node's ws) and against a raw socket sending what no
+// client should: the handshake, the requests, and that the agent keeps
+// serving after every refused or dropped client.
+#include "AgentLog.h"
+#include "AgentSettings.h"
+#include "AgentTestSupport.h"
+#include "CompanionApp.h"
+#include "PortTestPeers.h"
+#include "PosSdkBinding.h"
+#include "RequestServer.h"
+#include "SocatPty.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using agenttest::AgentEnvironment;
+using agenttest::kInit;
+using agenttest::kBoldOn;
+using agenttest::kBoldOff;
+using agenttest::kFeed;
+using agenttest::kPulse;
+using agenttest::ClientResult;
+using agenttest::Hex;
+using agenttest::ReadToEnd;
+using porttest::Fd;
+using porttest::TcpListener;
+using testsupport::WaitUntil;
+
+namespace {
+
+const char kRfcKey[] = "dGhlIHNhbXBsZSBub25jZQ==";
+const char kRfcAccept[] = "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=";
+
+// A masked client frame (FIN, text) unless told otherwise.
+std::string Frame(const std::string& payload, bool masked = true, uint8_t first = 0x81) {
+  std::string f(1, char(first));
+  const uint8_t key[4] = {0x12, 0x34, 0x56, 0x78};
+  uint8_t maskBit = masked ? 0x80 : 0;
+  if (payload.size() < 126) {
+    f += char(maskBit | payload.size());
+  } else {
+    f += char(maskBit | 126);
+    f += char(payload.size() >> 8);
+    f += char(payload.size() & 0xFF);
+  }
+  if (masked) f.append(reinterpret_cast<const char*>(key), 4);
+  for (size_t i = 0; i < payload.size(); ++i) f += char(payload[i] ^ (masked ? key[i % 4] : 0));
+  return f;
+}
+
+std::string Handshake(const std::string& extraHeaders = "") {
+  return std::string("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                     "Connection: Upgrade\r\nSec-WebSocket-Key: ") +
+         kRfcKey + "\r\nSec-WebSocket-Version: 13\r\n" + extraHeaders + "\r\n";
+}
+
+// A client that sends whatever it is told.
+class RawClient {
+ public:
+  explicit RawClient(uint16_t port) {
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      fd_.Reset(s);
+    } else {
+      close(s);
+    }
+  }
+  bool ok() const { return bool(fd_); }
+  bool Send(const std::string& bytes) {
+    return porttest::WriteBytes(fd_.get(), testsupport::Bytes(bytes.begin(), bytes.end()));
+  }
+  // The handshake reply: everything up to its blank line.
+  std::string Reply(int timeoutMs = 5000) {
+    std::string reply;
+    while (reply.find("\r\n\r\n") == std::string::npos) {
+      testsupport::Bytes b = porttest::ReadBytes(fd_.get(), 1, timeoutMs);
+      if (b.empty()) break;
+      reply += char(b[0]);
+    }
+    return reply;
+  }
+  // True when the agent closes the connection without sending anything more.
+  bool ClosedWithoutFrame(int timeoutMs = 5000) {
+    return ReadToEnd(fd_.get(), timeoutMs).empty() &&
+           porttest::ReadsEndOfStream(fd_.get(), 100);
+  }
+  int fd() const { return fd_.get(); }
+
+ private:
+  Fd fd_;
+};
+
+class RequestServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(printer.ok());
+    ASSERT_TRUE(agentlog::Open("log.txt"));
+    env.WritePortFile("0");  // the system picks a free port
+    agenttest::UseNetworkPrinter(printer.Port());
+    SetProgramExit([this](int code) { exitCodes.push_back(code); });
+  }
+
+  void TearDown() override {
+    Stop();
+    SetProgramExit(nullptr);
+    SetReceiveTimeoutMs(kReceiveTimeoutMs);
+  }
+
+  void Start() {
+    ResetListener();
+    done = false;
+    listener = std::thread([this] {
+      ListenForPrintRequest1();
+      done = true;
+    });
+    ASSERT_TRUE(WaitUntil([this] { return ListeningPort() != 0 || done; }));
+    port = ListeningPort();
+  }
+
+  void Stop() {
+    if (!listener.joinable()) return;
+    StopListening();
+    listener.join();
+  }
+
+  // What the network printer received from the next job, or "(nothing)".
+  std::string Printed(int timeoutMs = 3000) { return agenttest::NextJob(printer.fd(), timeoutMs); }
+
+  ClientResult Python(const std::string& message, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--port", std::to_string(port), "--message", message};
+    // The companion app asks for the protocol the agent answers with.
+    if (!g_agentSettings.react_native_desktop) args.insert(args.end(), {"--subprotocol", "chat"});
+    args.insert(args.end(), extra.begin(), extra.end());
+    return agenttest::RunPythonClient(args);
+  }
+
+  AgentEnvironment env;
+  TcpListener printer;
+  std::thread listener;
+  std::atomic<bool> done{false};
+  uint16_t port = 0;
+  std::vector<int> exitCodes;
+};
+
+TEST_F(RequestServerTest, PythonClientPrintsCopiesAndOpensTheDrawer) {
+  testsupport::SocatPty drawer;
+  ASSERT_TRUE(drawer.ok());
+  ASSERT_TRUE(agenttest::MakeLink(drawer.PortPath(), env.Path("dev/usb/lp0")));
+  Start();
+  ClientResult r = Python("<print> 2  1 <b>Hi</line>x</line>", {"--subprotocol", "chat"});
+  // The client checks the accept text itself and fails the handshake when
+  // it is wrong.
+  EXPECT_FALSE(r.Has("error")) << r.output;
+  EXPECT_EQ(r.Value("subprotocol"), "chat") << r.output;
+  // No frame comes back: the agent just closes the connection.
+  EXPECT_FALSE(r.Has("frame")) << r.output;
+  EXPECT_EQ(r.Value("closed"), "1006") << r.output;
+  std::string copy = kBoldOn + "Hi" + kBoldOff + kFeed + "x\r\n" + "\r\n";
+  std::string got = Printed();
+  EXPECT_EQ(got, kInit + copy + copy) << Hex(got);
+  testsupport::Bytes pulse = drawer.ReadFar(kPulse.size());
+  EXPECT_EQ(std::string(pulse.begin(), pulse.end()), kPulse);
+  EXPECT_NE(env.Log().find("OnConnectionReceived1 - command - <print> 2  1 <b>Hi</line>x</line>\n"),
+            std::string::npos)
+      << env.Log();
+}
+
+struct HandshakeCase {
+  bool reactNativeDesktop;
+  const char* client;  // "python" or "node"
+};
+
+class HandshakeTable : public RequestServerTest,
+                       public ::testing::WithParamInterface<HandshakeCase> {};
+
+TEST_P(HandshakeTable, RealClientsAcceptTheReply) {
+  g_agentSettings.react_native_desktop = GetParam().reactNativeDesktop;
+  Start();
+  std::vector<std::string> args = {"--port", std::to_string(port), "--message",
+                                   "<print> 1  0 ok</line>"};
+  // A client that asks for no protocol must get none; one that asks for chat
+  // gets it unless react_native_desktop drops the line.
+  if (!GetParam().reactNativeDesktop) args.insert(args.end(), {"--subprotocol", "chat"});
+  ClientResult r = std::string(GetParam().client) == "python" ? agenttest::RunPythonClient(args)
+                                                              : agenttest::RunNodeClient(args);
+  // Both clients check the accept text themselves and fail the handshake
+  // when it is wrong.
+  EXPECT_FALSE(r.Has("error")) << r.output;
+  EXPECT_FALSE(r.Value("accept").empty()) << r.output;
+  EXPECT_EQ(r.Value("protocol"), GetParam().reactNativeDesktop ? "" : "chat") << r.output;
+  EXPECT_FALSE(r.Has("frame")) << r.output;
+  EXPECT_EQ(Printed(), kInit + "ok\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Agent, HandshakeTable,
+                         ::testing::Values(HandshakeCase{false, "python"},
+                                           HandshakeCase{true, "python"},
+                                           HandshakeCase{false, "node"},
+                                           HandshakeCase{true, "node"}),
+                         [](const ::testing::TestParamInfo<HandshakeCase>& info) {
+                           return std::string(info.param.client) +
+                                  (info.param.reactNativeDesktop ? "_react_native_desktop"
+                                                                 : "_chat");
+                         });
+
+TEST_F(RequestServerTest, ReplyIsExactAndBlanksInTheKeyDoNotCount) {
+  Start();
+  RawClient c(port);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nSec-WebSocket-Key: dGhl IHNh bXBsZSBub25jZQ==\r\n\r\n"));
+  EXPECT_EQ(c.Reply(), std::string("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                                   "Connection: Upgrade\r\nSec-WebSocket-Accept: ") +
+                           kRfcAccept + "\r\nSec-WebSocket-Protocol: chat\r\n\r\n");
+  ASSERT_TRUE(c.Send(Frame("<print> 1  0 a</line>")));
+  EXPECT_TRUE(c.ClosedWithoutFrame());
+  EXPECT_EQ(Printed(), kInit + "a\r\n\r\n");
+}
+
+// Neither is what a WebSocket client sends; both could be a print request
+// carried in another protocol's bytes.
+TEST_F(RequestServerTest, UnmaskedFramesAndKeylessHandshakesAreNotServed) {
+  Start();
+  {
+    RawClient c(port);
+    ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"));
+    EXPECT_FALSE(c.Reply().empty());
+    ASSERT_TRUE(c.Send(Frame("<print> 1  0 u</line>", false)));
+    EXPECT_TRUE(c.ClosedWithoutFrame());
+  }
+  {
+    RawClient c(port);
+    ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+    c.Send(Frame("<print> 1  0 k</line>"));
+    EXPECT_TRUE(c.ClosedWithoutFrame());
+  }
+  // The next client is served, and only its request printed.
+  RawClient c(port);
+  ASSERT_TRUE(c.Send("GET / HTTP/1.1\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"));
+  EXPECT_FALSE(c.Reply().empty());
+  ASSERT_TRUE(c.Send(Frame("<print> 1  0 ok</line>")));
+  EXPECT_TRUE(c.ClosedWithoutFrame());
+  EXPECT_EQ(Printed(), kInit + "ok\r\n\r\n");
+}
+
+TEST_F(RequestServerTest, HostileFramesAreDroppedAndTheNextClientIsServed) {
+  Start();
+  std::string longPayload = "<print> 1  0 " + std::string(2100, 'x') + "</line>";
+  struct {
+    const char* name;
+    std::string frame;
+  } cases[] = {
+      {"length lies", std::string("\x81\x8A\x01\x02\x03\x04<pr", 9)},
+      {"16-bit length beyond the bytes", std::string("\x81\xFE\x07\xD0\x01\x02\x03\x04", 8) + "<print> 1  0 a</line>"},
+      {"16-bit length beyond the buffer", Frame(longPayload)},
+      {"64-bit length", std::string("\x81\xFF\0\0\0\0\0\0\0\x14", 10) + "<print> 1  0 a</line>"},
+      {"fin clear", Frame("<print> 1  0 a</line>", true, 0x01)},
+      {"rsv2 set", Frame("<print> 1  0 a</line>", true, 0xA1)},
+      {"just the tag", Frame("<print>")},
+      {"two bytes", Frame("ab")},
+      {"no tag", Frame("hello agent")},
+      {"first byte zero", std::string("\0\x85", 2) + "abcde"},
+  };
+  for (const auto& c : cases) {
+    RawClient client(port);
+    ASSERT_TRUE(client.ok()) << c.name;
+    ASSERT_TRUE(client.Send(Handshake()));
+    EXPECT_FALSE(client.Reply().empty()) << c.name;
+    ASSERT_TRUE(client.Send(c.frame));
+    EXPECT_TRUE(client.ClosedWithoutFrame()) << c.name;
+    EXPECT_EQ(Printed(100), "(nothing)") << c.name;
+  }
+  ClientResult r = Python("<print> 1  0 still here</line>");
+  EXPECT_EQ(Printed(), kInit + "still here\r\n\r\n") << r.output;
+}
+
+TEST_F(RequestServerTest, RsvOneAndBinaryFramesAreRead) {
+  Start();
+  for (uint8_t first : {uint8_t(0xC1), uint8_t(0x82)}) {
+    RawClient c(port);
+    ASSERT_TRUE(c.Send(Handshake()));
+    c.Reply();
+    ASSERT_TRUE(c.Send(Frame("<print> 1  0 r</line>", true, first)));
+    EXPECT_TRUE(c.ClosedWithoutFrame());
+    EXPECT_EQ(Printed(), kInit + "r\r\n\r\n");
+  }
+}
+
+TEST_F(RequestServerTest, RequestLayoutReadsFixedIndexes) {
+  Start();
+  // The tag one byte in: the copies and drawer digits still come from
+  // indexes 8 and 11, the markup from index 13.
+  //           index 0         1
+  //                 01234567890123
+  ClientResult r = Python("x<print>2 x1 zz</line>");
+  EXPECT_EQ(Printed(), kInit + "zz\r\n\r\n" + "zz\r\n\r\n") << r.output;
+  EXPECT_EQ(env.messages.Texts(), std::vector<std::string>{"Printer not connected"});  // the pulse
+  // A letter for the copies prints none.
+  Python("<print> a  0 z</line>");
+  EXPECT_EQ(Printed(), kInit);
+}
+
+TEST_F(RequestServerTest, ForeignOriginIsRefusedWithoutActing) {
+  Start();
+  ClientResult refused = Python("<print> 1  0 evil</line>", {"--origin", "https://shop.example"});
+  EXPECT_TRUE(refused.Has("error")) << refused.output;
+  EXPECT_EQ(Printed(200), "(nothing)");
+  EXPECT_NE(env.Log().find("origin refused - https://shop.example\n"), std::string::npos);
+  ClientResult local = Python("<print> 1  0 local</line>", {"--origin", "http://localhost:8080"});
+  EXPECT_FALSE(local.Has("error")) << local.output;
+  EXPECT_EQ(Printed(), kInit + "local\r\n\r\n");
+}
+
+TEST_F(RequestServerTest, SilentClientIsDroppedAndOthersAreServed) {
+  SetReceiveTimeoutMs(300);
+  Start();
+  RawClient silent(port);
+  ASSERT_TRUE(silent.ok());
+  ClientResult r = Python("<print> 1  0 after</line>");
+  EXPECT_EQ(r.Value("closed"), "1006") << r.output;
+  EXPECT_EQ(Printed(), kInit + "after\r\n\r\n");
+  EXPECT_TRUE(silent.ClosedWithoutFrame());
+}
+
+TEST_F(RequestServerTest, ShutdownWakesAPendingReceive) {
+  SetReceiveTimeoutMs(600000);
+  Start();
+  RawClient c(port);
+  ASSERT_TRUE(c.Send(Handshake()));
+  c.Reply();  // the agent now waits for the frame
+  StopListening();
+  EXPECT_TRUE(WaitUntil([this] { return done.load(); }, 20000));
+  listener.join();
+  EXPECT_TRUE(c.ClosedWithoutFrame());
+}
+
+TEST_F(RequestServerTest, SecretsInTheHandshakeAreNotLogged) {
+  Start();
+  RawClient c(port);
+  ASSERT_TRUE(c.Send(Handshake("Cookie: sid=s3cr3t\r\nAuthorization: Basic dXNlcjpwdw==\r\n")));
+  c.Reply();
+  ASSERT_TRUE(c.Send(Frame("nothing to do")));
+  EXPECT_TRUE(c.ClosedWithoutFrame());
+  std::string log = env.Log();
+  EXPECT_NE(log.find("OnConnectionReceived1 - Handshake mesage received - "), std::string::npos);
+  EXPECT_EQ(log.find("s3cr3t"), std::string::npos) << log;
+  EXPECT_EQ(log.find("dXNlcjpwdw=="), std::string::npos) << log;
+  struct stat st {};
+  ASSERT_EQ(stat(env.Path("log.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(RequestServerTest, BarcodeRequestPrintsTheLabel) {
+  testsupport::SocatPty labels;
+  ASSERT_TRUE(labels.ok());
+  ASSERT_TRUE(agenttest::MakeLink(labels.PortPath(), env.Path("dev/ttyS4")));
+  ASSERT_TRUE(LoadPosSdk());
+  Start();
+  Python("<barcode>2</count>Tea</itemname>S1</skucode>10</mrp>8901234");
+  std::string expected =
+      "CLS\r\nSIZE 100 mm,30 mm\r\nCOUNTRY 001\r\nTEXT 10,0,\"1\",0,1,1,\"Tea\"\r\n"
+      "BARCODE 40,50,\"128\",90,1,0,3,8,\"8901234\"\r\nTEXT 10,150,\"1\",0,1,1,\"S1 MRP 10\"\r\n"
+      "PRINT 1,2\r\n";
+  testsupport::Bytes got = labels.ReadFar(expected.size());
+  EXPECT_EQ(std::string(got.begin(), got.end()), expected);
+  EXPECT_EQ(g_agentSettings.copies, 2);
+
+  Python("<barcode>2</count>Tea</itemname>S1</skucode>10 8901234");
+  EXPECT_EQ(env.messages.Texts(), std::vector<std::string>{"Invalid Barcode command"});
+  EXPECT_TRUE(labels.ReadFar(1, 200).empty());
+}
+
+// A program that writes its arguments, one a line, beside itself.
+void WriteRecorder(AgentEnvironment& env, const std::string& path) {
+  env.WriteFile(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+  chmod(path.c_str(), 0755);
+}
+
+TEST_F(RequestServerTest, DocumentAndUploaderStartWithArgumentLists) {
+  std::string bin = env.Path("bin");
+  WriteRecorder(env, bin + "/xdg-open");
+  std::string oldPath = getenv("PATH");
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  std::string uploader = env.CompanionFolder() + "/PelkoUtilitiesApp/PelkoUpload/Pelkoblob";
+  WriteRecorder(env, uploader);
+  Start();
+
+  Python("<openhtmlfile>");
+  EXPECT_TRUE(WaitUntil([&] { return testsupport::FileExists(bin + "/xdg-open.args"); }));
+  EXPECT_EQ(testsupport::ReadFile(bin + "/xdg-open.args"),
+            env.CompanionFolder() + "/LocalState/index.html\n");
+
+  // Double quotes group, as on a command line; nothing else is interpreted.
+  Python("<uploadblob>--file \"a b.pdf\" $(touch pwned);x 'c d'");
+  EXPECT_TRUE(WaitUntil([&] { return testsupport::FileExists(uploader + ".args"); }));
+  EXPECT_EQ(testsupport::ReadFile(uploader + ".args"), "--file\na b.pdf\n$(touch\npwned);x\n'c\nd'\n");
+  EXPECT_FALSE(testsupport::FileExists(env.Path("pwned")));
+  EXPECT_NE(env.Log().find("uploadblob blob exe path - " + uploader + "\n"), std::string::npos);
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(RequestServerTest, ListensOnThePortOfPortTxt) {
+  uint16_t wanted = porttest::UnusedTcpPort();
+  env.WritePortFile(std::to_string(wanted) + " trailing words\n");
+  Start();
+  EXPECT_EQ(port, wanted);
+  EXPECT_NE(env.Log().find("socket successfully binded on port - " + std::to_string(wanted)),
+            std::string::npos);
+}
+
+TEST_F(RequestServerTest, WithoutPortTxtListensOn12009) {
+  ASSERT_EQ(unlink((env.CompanionFolder() + "/LocalState/port.txt").c_str()), 0);
+  Start();
+  EXPECT_EQ(port, 12009);
+}
+
+TEST_F(RequestServerTest, PortInUseEndsTheProgram) {
+  TcpListener taken;
+  env.WritePortFile(std::to_string(taken.Port()));
+  Start();
+  EXPECT_TRUE(WaitUntil([this] { return done.load(); }));
+  listener.join();
+  EXPECT_EQ(exitCodes, std::vector<int>{0});
+  std::string p = std::to_string(taken.Port());
+  EXPECT_EQ(env.messages.Texts(),
+            std::vector<std::string>{"Socket Thread ListenForPrintRequest1 - socket bind failed. "
+                                     "There may be another application running on port " +
+                                     p + ". Error Code - 98"});
+  EXPECT_NE(env.Log().find("socket bind failed. Error code: 98 Address already in use\n"
+                           "Socket Thread ListenForPrintRequest1 - socket failed to bind on "
+                           "port - " + p + "\n"),
+            std::string::npos)
+      << env.Log();
+  EXPECT_FALSE(agentlog::IsOpen());
+}
+
+TEST(CompanionPort, PortTextReadsLikeAnUnsigned16BitNumber) {
+  struct {
+    const char* word;
+    uint16_t port;
+  } cases[] = {{"9000", 9000}, {"9000abc", 9000}, {"abc", 0}, {"70000", 65535}, {"0", 0}};
+  for (const auto& c : cases) EXPECT_EQ(companion::PortNumber(c.word), c.port) << c.word;
+}
+
+}  // namespace
