@@ -12,11 +12,11 @@
 namespace {
 
 // Steps of the exported opens after the open routine: the closed hook and
-// the opened or open-failed event.
-LyrHandle Announce(ZukPortContext* c, const char* name) {
-  if (c) c->Current()->SetClosedCallback(&OnPortClosedByTransport, c);
-  FirePortOpenEvent(c, name);
-  return c;
+// the opened or open-failed event. The open's own reference ends on return.
+LyrHandle Announce(HandleRef port, const char* name) {
+  if (port) port->Current()->SetClosedCallback(&OnPortClosedByTransport, port.Handle());
+  FirePortOpenEvent(port.Handle(), name);
+  return port.Handle();
 }
 
 // The body's result on a valid handle of the given kind; failure otherwise.
@@ -127,21 +127,21 @@ LYR_API LyrHandle Lyr_Port_OpenBtBleProtoVA(const char* address, int32_t autoSta
 }
 
 LYR_API LyrHandle Lyr_Port_OpenMemoryBuffer(uint32_t capacity) {
-  return Guarded<LyrHandle>(nullptr, [&] { return OpenMemoryBufferContext(capacity); });
+  return Guarded<LyrHandle>(nullptr, [&] { return OpenMemoryBufferContext(capacity).Handle(); });
 }
 
 LYR_API LyrHandle Lyr_Port_OpenHexCmdGenerator(uint32_t capacity) {
-  return Guarded<LyrHandle>(nullptr, [&] { return OpenHexCmdGeneratorContext(capacity); });
+  return Guarded<LyrHandle>(nullptr,
+                            [&] { return OpenHexCmdGeneratorContext(capacity).Handle(); });
 }
 
 LYR_API int32_t Lyr_Port_Close(LyrHandle handle) {
   return Guarded<int32_t>(0, [&] {
-    auto& registry = ZukHandleRegistry::Instance();
-    if (!registry.Acquire(handle)) return 0;
-    auto* c = static_cast<ZukPortContext*>(handle);
-    if (ZukIO* io = c->Current()) io->Close();
-    registry.ReleaseOpener(handle);
-    registry.Release(handle);
+    // Only the first close gets the opener's reference; from then on the
+    // handle is invalid, even while other calls on it still run.
+    HandleRef port = ZukHandleRegistry::Instance().TakeOpener(handle);
+    if (!port) return 0;
+    if (ZukIO* io = port->Current()) io->Close();
     return 1;
   });
 }
