@@ -2,6 +2,7 @@
 #include "slipforge.h"
 
 #include "ApiGuard.h"
+#include "HandleCall.h"
 #include "PortEvents.h"
 #include "PortOpen.h"
 #include "ZukHandleRegistry.h"
@@ -147,19 +148,15 @@ LYR_API int32_t Lyr_Port_Close(LyrHandle handle) {
 }
 
 LYR_API int32_t Lyr_Port_IsOpened(LyrHandle handle) {
-  return Guarded<int32_t>(0, [&] {
-    HandleRef ref(handle);
-    if (!ref) return 0;
-    ZukIO* io = ref->Current();
+  return OnHandle<int32_t>(handle, 0, [](ZukPortContext& c) {
+    ZukIO* io = c.Current();
     return (io && io->IsOpened()) ? 1 : 0;
   });
 }
 
 LYR_API int32_t Lyr_Port_IsConnectionValid(LyrHandle handle) {
-  return Guarded<int32_t>(0, [&] {
-    HandleRef ref(handle);
-    if (!ref) return 0;
-    ZukPortContext* c = ref.get();
+  return OnHandle<int32_t>(handle, 0, [](ZukPortContext& context) {
+    ZukPortContext* c = &context;
     ZukIO* io = c->Current();
     if (!io || !io->IsOpened()) return 0;
     if (!c->autoStatusMode) return 1;
@@ -178,11 +175,9 @@ LYR_API int32_t Lyr_Port_IsConnectionValid(LyrHandle handle) {
 
 LYR_API int32_t Lyr_Port_Write(LyrHandle handle, const uint8_t* data, int32_t length,
                                int32_t timeoutMs) {
-  return Guarded<int32_t>(-1, [&] {
-    if (!data || length < 0) return -1;
-    HandleRef ref(handle);
-    if (!ref) return -1;
-    ZukIO* io = ref->Current();
+  if (!data || length < 0) return -1;
+  return OnHandle<int32_t>(handle, -1, [&](ZukPortContext& c) {
+    ZukIO* io = c.Current();
     return io ? io->Write(data, length, uint32_t(timeoutMs)) : -1;
   });
 }
