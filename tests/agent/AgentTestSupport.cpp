@@ -151,9 +151,9 @@ ClientResult RunNodeClient(const std::vector<std::string>& args) {
   return RunClient("NODE_PATH=/usr/share/nodejs node " KELVANE_TEST_CLIENTS "/ws_client.js", args);
 }
 
-void UseNetworkPrinter(uint16_t port) {
+void UseNetworkPrinter(uint16_t port, const std::string& make) {
   AgentSettings& s = g_agentSettings;
-  s.make = "other";
+  s.make = make;
   s.interface = kInterfaceIp;
   s.printerAddress = "127.0.0.1";
   s.printerport = std::to_string(port);
@@ -182,14 +182,6 @@ CapturedUsbPrinter::~CapturedUsbPrinter() {
 std::vector<std::string> CapturedUsbPrinter::Transfers() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return transfers_;
-}
-
-void UseLibraryOnNetworkPrinter(uint16_t port) {
-  AgentSettings& s = g_agentSettings;
-  s.make = "hspos";
-  s.interface = kInterfaceIp;
-  s.printerAddress = "127.0.0.1";
-  s.printerport = std::to_string(port);
 }
 
 namespace {

@@ -77,15 +77,12 @@ ClientResult RunPythonClient(const std::vector<std::string>& args);
 // The node ws client (see ws_client.js).
 ClientResult RunNodeClient(const std::vector<std::string>& args);
 
-// Prints on the raw TCP back-end to a network printer at 127.0.0.1:port.
-void UseNetworkPrinter(uint16_t port);
+// Prints to a network printer at 127.0.0.1:port: on the raw TCP back-end,
+// or through the printer library (in automatic-status mode) with "hspos".
+void UseNetworkPrinter(uint16_t port, const std::string& make = "other");
 
 // Prints with the given make on a serial line (interface bt) at path.
 void UseSerialPrinter(const std::string& make, const std::string& path);
-
-// Prints through the printer library on a network printer at 127.0.0.1:port
-// (opened in automatic-status mode).
-void UseLibraryOnNetworkPrinter(uint16_t port);
 
 // A printer in automatic-status mode: it sends its status every 100 ms,
 // also while it prints.

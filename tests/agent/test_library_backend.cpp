@@ -13,18 +13,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cctype>
+#include <ostream>
 
+using agenttest::AfterAuthentication;
 using agenttest::AgentEnvironment;
+using agenttest::AutoStatusPrinter;
+using agenttest::CountShortChallenges;
 using agenttest::Hex;
 using agenttest::kBoldOff;
 using agenttest::kBoldOn;
 using agenttest::kPulse;
-using agenttest::AfterAuthentication;
-using agenttest::AutoStatusPrinter;
-using agenttest::CountShortChallenges;
 using agenttest::TcpJob;
-using agenttest::UseLibraryOnNetworkPrinter;
 using testsupport::PrinterSimulator;
 using testsupport::WaitUntil;
 
@@ -112,21 +112,28 @@ TEST(LibraryJob, DrawerOnASerialSetupGoesThroughHarnlo) {
   EXPECT_EQ(Read(drawer, kPulse.size()), kPulse);
 }
 
+// Prints through the library on a USB receipt printer of the fixture tree
+// whose node is `node`, opened with that automatic-status mode.
+void UseLibraryUsbPrinter(testsupport::SysfsFixture& sysfs, const std::string& node,
+                          int32_t statpushmode) {
+  testsupport::SysfsFixture::UsbPrinter usb;
+  usb.vendorId = 0x0FE6;
+  usb.productId = 0x811E;
+  usb.node = node;
+  sysfs.AddUsbPrinter(usb);
+  AgentSettings& s = g_agentSettings;
+  s.make = "hspos";
+  s.interface = kInterfaceUsb;
+  s.usbPortName = "VID:0x0fe6,PID:0x811e";  // as config.txt gives it
+  s.statpushmode = statpushmode;
+}
+
 // A USB receipt printer in a fixture sysfs tree, its node a pty.
 class LibraryUsbJob : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(printer.ok());
-    testsupport::SysfsFixture::UsbPrinter usb;
-    usb.vendorId = 0x0FE6;
-    usb.productId = 0x811E;
-    usb.node = printer.PortPath();
-    sysfs.AddUsbPrinter(usb);
-    AgentSettings& s = g_agentSettings;
-    s.make = "hspos";
-    s.interface = kInterfaceUsb;
-    s.usbPortName = "VID:0x0fe6,PID:0x811e";  // as config.txt gives it
-    s.statpushmode = 0;
+    UseLibraryUsbPrinter(sysfs, printer.PortPath(), 0);
   }
   AgentEnvironment env;
   testsupport::SocatPty printer;
@@ -164,11 +171,7 @@ TEST_F(LibraryUsbJob, StatusLineListsTheUsbPrinters) {
   EXPECT_EQ(CKelvaneApp::ComposeStatusText(), "PORT - 12009");
 }
 
-}  // namespace
-
 // ---- A printer in automatic-status mode ----
-
-namespace {
 
 struct AutoStatusJobCase {
   const char* name;
@@ -207,7 +210,7 @@ TEST_P(AutoStatusJobTable, TcpPrinterGetsTheExactJobAfterProvingItself) {
   testsupport::SocatPty drawer;
   ASSERT_TRUE(drawer.ok());
   ASSERT_TRUE(agenttest::MakeLink(drawer.PortPath(), env.Path("dev/usb/lp0")));
-  UseLibraryOnNetworkPrinter(sim.Port());
+  agenttest::UseNetworkPrinter(sim.Port(), "hspos");
   g_agentSettings.printemptyline = c.emptyLines;
   g_agentSettings.cutpaper = c.cut;
 
@@ -219,7 +222,9 @@ TEST_P(AutoStatusJobTable, TcpPrinterGetsTheExactJobAfterProvingItself) {
   EXPECT_EQ(got, expected) << Hex(got);
   EXPECT_EQ(CountShortChallenges(sim.Received()), 1u);
   EXPECT_EQ(sim.ClosedConnections(), 1);
-  if (c.drawer) EXPECT_EQ(Read(drawer, kPulse.size()), kPulse);
+  if (c.drawer) {
+    EXPECT_EQ(Read(drawer, kPulse.size()), kPulse);
+  }
   EXPECT_TRUE(drawer.ReadFar(1, 200).empty());
   EXPECT_EQ(g_agentSettings.drawerFlag, 0);
   EXPECT_EQ(g_agentSettings.libraryHandle, nullptr);
@@ -239,16 +244,8 @@ TEST(LibraryAutoStatusJob, UsbPrinterWithStatpushmodeProvesItselfThenPrints) {
   PrinterSimulator sim(PrinterSimulator::Link::Pty, AutoStatusPrinter());
   ASSERT_TRUE(sim.ok());
   testsupport::SysfsFixture sysfs;
-  testsupport::SysfsFixture::UsbPrinter usb;
-  usb.vendorId = 0x0FE6;
-  usb.productId = 0x811E;
-  usb.node = sim.PortPath();
-  sysfs.AddUsbPrinter(usb);
+  UseLibraryUsbPrinter(sysfs, sim.PortPath(), 1);
   AgentSettings& s = g_agentSettings;
-  s.make = "hspos";
-  s.interface = kInterfaceUsb;
-  s.usbPortName = "VID:0x0fe6,PID:0x811e";
-  s.statpushmode = 1;
   s.printemptyline = 0;
   s.cutpaper = true;
 
@@ -273,7 +270,7 @@ TEST(LibraryAutoStatusJob, UsbPrinterWithStatpushmodeProvesItselfThenPrints) {
 // A printer that cannot prove itself fails the open: the library gives no
 // handle, the job prints nothing and says nothing, as on any failed open,
 // and the next job on a genuine printer prints in full.
-TEST(LibraryAutoStatusJob, PrinterFailingAuthenticationGetsNoJob) {
+TEST(LibraryAutoStatusJob, PrinterThatCannotProveItselfGetsNothing) {
   struct Row {
     const char* why;
     PrinterSimulator::Options options;
@@ -294,7 +291,7 @@ TEST(LibraryAutoStatusJob, PrinterFailingAuthenticationGetsNoJob) {
     PrinterSimulator impostor(PrinterSimulator::Link::Tcp, row.options);
     ASSERT_TRUE(impostor.ok());
     impostor.SetReply(row.reply);
-    UseLibraryOnNetworkPrinter(impostor.Port());
+    agenttest::UseNetworkPrinter(impostor.Port(), "hspos");
     g_agentSettings.cutpaper = true;
 
     Print("<b>Shop</line>x</line>", 2, 0);

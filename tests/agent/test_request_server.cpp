@@ -391,7 +391,7 @@ TEST_F(RequestServerTest, LibraryPrinterThatFailsToProveItselfDoesNotStopTheServ
                                     agenttest::AutoStatusPrinter());
   ASSERT_TRUE(sim.ok());
   sim.SetReply(testsupport::PrinterSimulator::Reply::Silent);
-  agenttest::UseLibraryOnNetworkPrinter(sim.Port());
+  agenttest::UseNetworkPrinter(sim.Port(), "hspos");
   Start();
 
   ClientResult r = Python("<print> 1  0 <b>Hi</line>");
