@@ -43,4 +43,15 @@ class ZukIOSettingPackage : public ZukIOHolder {
   bool SetWiFiSSIDAndPassword(const char* ssid, const char* password);
   // The 31-byte hardware packet, unframed.
   bool SetHardwareSettings(const ZukHardwareSettings& settings);
+
+  // The settings tool's page builders. Each is defined beside its page in
+  // the tool (tool/pages/), which is the only program that uses them.
+
+  // Basic, system, label and fonts pages.
+
+  // Black-mark, hardware, cutter, DIP-switch, firmware, logo and QR-code pages.
+
+  // Wi-Fi, network, Bluetooth, USB and GPRS pages.
+
+  // MQTT and received-ticket alarm pages.
 };

@@ -1,0 +1,20 @@
+#pragma once
+// The modal dialogs the tool opens, behind one seam: tests replace them so
+// that no dialog ever waits for a user.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace ModalDialogs {
+
+using SaveFileName = std::function<QString(QWidget* parent, const QString& caption,
+                                            const QString& dir, const QString& filter)>;
+
+// Qt's save-file dialog unless replaced; an empty text when cancelled.
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter);
+void setSaveFileName(SaveFileName dialog);
+
+}  // namespace ModalDialogs
