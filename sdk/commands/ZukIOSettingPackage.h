@@ -52,6 +52,16 @@ class ZukIOSettingPackage : public ZukIOHolder {
   // Black-mark, hardware, cutter, DIP-switch, firmware, logo and QR-code pages.
 
   // Wi-Fi, network, Bluetooth, USB and GPRS pages.
+  // 1F 77, SSID, authentication and cipher bytes and key of the first choice
+  // set (none; WPA by its two indexes; WEP by its index), the key cut to
+  // kMaxWiFiKey bytes; framed. Texts past the Wi-Fi limits are refused.
+  static constexpr size_t kMaxWiFiKey = 99;
+  bool SetWiFiSSIDWithSecurity(const char* ssid, bool noEncryption, bool wpa, bool wep,
+                               int wpaAuthenticationIndex, int wpaCipherIndex, const char* wpaKey,
+                               int wepAuthenticationIndex, const char* wepKey);
+  // Raw 1F 28 10 05: the P2P network's name postfix and password, each cut
+  // to 128 bytes and ended by 00.
+  bool SetWiFiP2PSSIDPostfixAndPassword(const char* postfix, const char* password);
 
   // MQTT and received-ticket alarm pages.
 };
