@@ -62,6 +62,15 @@ class ZukIOSettingPackage : public ZukIOHolder {
   // Raw 1F 28 10 05: the P2P network's name postfix and password, each cut
   // to 128 bytes and ended by 00.
   bool SetWiFiP2PSSIDPostfixAndPassword(const char* postfix, const char* password);
+  // 1F 49, interface (0 Ethernet, 1 Wi-Fi), fixed flag, then with the flag
+  // set the IP address, net mask, gateway and two DNS servers, four bytes
+  // each; framed.
+  bool SetNetworkInterfaceAddress(uint8_t interfaceNumber, uint8_t fixed,
+                                  const uint8_t ipAddress[4], const uint8_t netMask[4],
+                                  const uint8_t gateway[4], const uint8_t mainDns[4],
+                                  const uint8_t secondDns[4]);
+  // 1F 4E, the name cut to 128 bytes, 00; framed.
+  bool SetPrinterNetworkName(const char* name);
 
   // MQTT and received-ticket alarm pages.
 };
