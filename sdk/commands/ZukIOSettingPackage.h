@@ -71,6 +71,9 @@ class ZukIOSettingPackage : public ZukIOHolder {
                                   const uint8_t secondDns[4]);
   // 1F 4E, the name cut to 128 bytes, 00; framed.
   bool SetPrinterNetworkName(const char* name);
+  // 1F 42, the Bluetooth name and the pairing password, each cut to 99
+  // bytes and ended by 00; framed.
+  bool SetBluetoothNameAndPassword(const char* name, const char* password);
 
   // MQTT and received-ticket alarm pages.
 };
