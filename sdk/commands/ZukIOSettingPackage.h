@@ -74,6 +74,18 @@ class ZukIOSettingPackage : public ZukIOHolder {
   // 1F 42, the Bluetooth name and the pairing password, each cut to 99
   // bytes and ended by 00; framed.
   bool SetBluetoothNameAndPassword(const char* name, const char* password);
+  // 1F 55, the USB vendor and device names, each cut to 31 bytes and ended
+  // by 00; framed.
+  bool SetUsbStrings(const char* vendorName, const char* deviceName);
+  // 1F 75, the low 16 bits of each id, high byte first; framed.
+  bool SetUsbVidPid(int vendorId, int productId);
+  // 1F 4C, the URL (at most 4096 bytes of it), 00; framed.
+  bool SetUsbFlashDiskUrl(const char* url);
+  // Raw 1F 28 67, the length of what follows, 'N', 'U' or 'P' and the text:
+  // the GPRS access point's name, user name and password.
+  bool SetGprsApnName(const char* name);
+  bool SetGprsApnUsername(const char* username);
+  bool SetGprsApnPassword(const char* password);
 
   // MQTT and received-ticket alarm pages.
 };
