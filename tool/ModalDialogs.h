@@ -17,4 +17,10 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& filter);
 void setSaveFileName(SaveFileName dialog);
 
+using Warning = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+
+// Qt's warning box with one OK button unless replaced.
+void warning(QWidget* parent, const QString& title, const QString& text);
+void setWarning(Warning box);
+
 }  // namespace ModalDialogs
