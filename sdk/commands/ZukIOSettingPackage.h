@@ -55,6 +55,9 @@ class ZukIOSettingPackage : public ZukIOHolder {
   // GS ( E function 3 with both banks, switch 8 first, '1' for on. The
   // states run DIP-1 switch 1 to 8, then DIP-2 switch 1 to 8.
   bool Set614DIPSwitch(const bool (&states)[16]);
+  // 1F 28 71, the text's byte length (16-bit) and the text; a text the
+  // length cannot hold is refused.
+  bool SetUserDefinedQrcode(const char* text);
 
   // Wi-Fi, network, Bluetooth, USB and GPRS pages.
 
