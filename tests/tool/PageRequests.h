@@ -2,7 +2,10 @@
 // A settings page under test, with a worker and a port form of its own: the
 // port form points at a file port, every write request a page emits is kept
 // in the order emitted, and the worker still performs it.
-#include <gtest/gtest.h>
+#include "ModalDialogs.h"
+#include "PortForm.h"
+#include "TestSupport.h"
+#include "ToolTestSupport.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
@@ -10,13 +13,10 @@
 #include <QSettings>
 #include <QString>
 #include <QWidget>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include "ModalDialogs.h"
-#include "PortForm.h"
-#include "TestSupport.h"
-#include "ToolTestSupport.h"
 
 namespace tooltest {
 

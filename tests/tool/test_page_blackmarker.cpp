@@ -1,9 +1,9 @@
 // The black-mark page: its four remembered lengths and the bytes of its
 // eight buttons.
-#include <QLineEdit>
-
 #include "FrameBlackmarker.h"
 #include "PageRequests.h"
+
+#include <QLineEdit>
 
 using namespace tooltest;
 

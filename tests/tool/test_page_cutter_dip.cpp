@@ -1,12 +1,12 @@
 // The cutter and DIP-switch pages: what they remember and the raw commands
 // their buttons send.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-
 #include "FrameCutter.h"
 #include "FrameDIP.h"
 #include "PageRequests.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 
 using namespace tooltest;
 

@@ -1,10 +1,10 @@
 // The firmware page: choosing the file, and the one command that carries
 // it whole.
-#include <QFile>
-#include <QLineEdit>
-
 #include "FrameFirmware.h"
 #include "PageRequests.h"
+
+#include <QFile>
+#include <QLineEdit>
 
 using namespace tooltest;
 

@@ -1,12 +1,13 @@
 // The hardware page: its thirty remembered fields and the one 31-byte
 // hardware packet that "Set" sends.
+#include "FrameHardware.h"
+#include "PageRequests.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <functional>
 
-#include "FrameHardware.h"
-#include "PageRequests.h"
+#include <functional>
 
 using namespace tooltest;
 

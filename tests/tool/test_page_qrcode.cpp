@@ -1,8 +1,8 @@
 // The QR-code page: the remembered text and the command that carries it.
-#include <QLineEdit>
-
 #include "FrameQrcode.h"
 #include "PageRequests.h"
+
+#include <QLineEdit>
 
 using namespace tooltest;
 

@@ -1,6 +1,7 @@
 #include "FrameFirmware.h"
 
 #include <QFile>
+
 #include <limits>
 
 #include "ModalDialogs.h"
