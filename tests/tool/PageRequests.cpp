@@ -27,7 +27,12 @@ PageRequests::PageRequests() : portFile(dir / "port.bin") {
 }
 
 PageRequests::~PageRequests() {
+  // What a test put in the seam must not outlive it.
   ModalDialogs::setShowMessage([](QWidget*, QMessageBox::Icon, const QString&, const QString&) {});
+  ModalDialogs::setOpenFileName(
+      [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+  ModalDialogs::setOpenFileNames(
+      [](QWidget*, const QString&, const QString&, const QString&) { return QStringList(); });
   g_portForm = nullptr;
   g_workController = nullptr;
 }
@@ -48,6 +53,14 @@ QByteArray PageRequests::StoreFileText() {
   store->sync();
   QFile file(store->fileName());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString PageRequests::WriteFile(const char* name, const QByteArray& bytes) {
+  const QString path = QString::fromStdString(dir / name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+  EXPECT_EQ(file.write(bytes), bytes.size()) << name;
+  return path;
 }
 
 QByteArray PageRequests::WrittenToPort() {

@@ -43,10 +43,19 @@ class PageRequests : public ::testing::Test {
   // A store of the test's own, in a file that can be read as text.
   QSettings& Store() { return *store; }
   QByteArray StoreFileText();
+  // Writes a file in the test's folder and returns its path.
+  QString WriteFile(const char* name, const QByteArray& bytes);
   // Waits until the worker has written every request so far to the file
   // port, and returns the file's bytes.
   QByteArray WrittenToPort();
 
+  // A file dialog the page opened, as the seam saw it.
+  struct DialogCall {
+    QWidget* parent;
+    QString caption;
+    QString dir;
+    QString filter;
+  };
   // A message box the page showed; none ever waits for a user.
   struct Message {
     QWidget* parent;

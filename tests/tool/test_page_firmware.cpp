@@ -13,20 +13,12 @@ namespace {
 class FirmwarePage : public PageRequests {
  protected:
   FirmwarePage() { page.loadSettings(&Store()); }
-  ~FirmwarePage() override {
-    ModalDialogs::setOpenFileName(
-        [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
-  }
   QLineEdit* Path() { return Find<QLineEdit>(&page, "lineEditFirmware"); }
   // A file of n bytes counting up from 0.
   QString MakeFile(const char* name, int n) {
     QByteArray bytes(n, 0);
     for (int i = 0; i < n; ++i) bytes[i] = char(i);
-    const QString path = QString::fromStdString(dir / name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return WriteFile(name, bytes);
   }
   void Download(const QString& path) {
     Path()->setText(path);
@@ -87,15 +79,11 @@ TEST_F(FirmwarePage, NothingIsSentWithoutAFileToRead) {
 }
 
 TEST_F(FirmwarePage, TheDialogStartsAtThePathAndCancelKeepsIt) {
-  struct Call {
-    QWidget* parent;
-    QString caption, dir, filter;
-  };
-  QList<Call> calls;
+  QList<DialogCall> calls;
   QString answer = "/opt/fw/new.bin";
   ModalDialogs::setOpenFileName(
       [&](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
-        calls << Call{parent, caption, dir, filter};
+        calls << DialogCall{parent, caption, dir, filter};
         return answer;
       });
   Path()->setText("/opt/fw/old.bin");

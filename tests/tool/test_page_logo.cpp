@@ -69,10 +69,6 @@ QStringList Repeat(const QString& path, int times) {
 class LogoPage : public PageRequests {
  protected:
   LogoPage() { page.loadSettings(&Store()); }
-  ~LogoPage() override {
-    ModalDialogs::setOpenFileNames(
-        [](QWidget*, const QString&, const QString&, const QString&) { return QStringList(); });
-  }
   QListWidget* List() { return Find<QListWidget>(&page, "listWidgetLogo"); }
   QStringList Rows() {
     QStringList rows;
@@ -94,13 +90,6 @@ class LogoPage : public PageRequests {
   QString Save(const QImage& image, const char* name) {
     const QString path = QString::fromStdString(dir / name);
     EXPECT_TRUE(image.save(path, nullptr, 100)) << name;
-    return path;
-  }
-  QString MakeFile(const char* name, const QByteArray& bytes) {
-    const QString path = QString::fromStdString(dir / name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
     return path;
   }
   std::vector<Logo> Download(const QStringList& rows) {
@@ -155,7 +144,7 @@ TEST_F(LogoPage, ImagesThatGiveNoDots) {
       {"narrower than 8 dots: no columns", {narrow}, "1C 71 01 00 00 03 00"},
       {"a file that does not open is left out", {missing}, "1C 71 00"},
       {"not an image: an empty image",
-       {MakeFile("notes.png", "not an image"), missing, MakeFile("empty.bmp", "")},
+       {WriteFile("notes.png", "not an image"), missing, WriteFile("empty.bmp", "")},
        "1C 71 02 00 00 00 00 00 00 00 00"},
   };
   for (const Case& c : cases) {
@@ -225,15 +214,11 @@ TEST_F(LogoPage, PrintAsksForEveryStoredNumber) {
 }
 
 TEST_F(LogoPage, AddAppendsTheChosenFilesAndDelRemovesOne) {
-  struct Call {
-    QWidget* parent;
-    QString caption, dir, filter;
-  };
-  QList<Call> calls;
+  QList<DialogCall> calls;
   QStringList answer = {"/img/b.png", "/img/a.bmp"};
   ModalDialogs::setOpenFileNames(
       [&](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
-        calls << Call{parent, caption, dir, filter};
+        calls << DialogCall{parent, caption, dir, filter};
         return answer;
       });
   Click(&page, "btnAddLogo");
