@@ -50,6 +50,14 @@ class ZukIOSettingPackage : public ZukIOHolder {
   // Basic, system, label and fonts pages.
 
   // Black-mark, hardware, cutter, DIP-switch, firmware, logo and QR-code pages.
+  // 1F 28 43 09 00 and the three step counts, each 24-bit high byte first.
+  bool SetCutterSteps(int32_t homeSteps, int32_t fullCutSteps, int32_t halfCutSteps);
+  // GS ( E function 3 with both banks, switch 8 first, '1' for on. The
+  // states run DIP-1 switch 1 to 8, then DIP-2 switch 1 to 8.
+  bool Set614DIPSwitch(const bool (&states)[16]);
+  // 1F 28 71, the text's byte length (16-bit) and the text; a text the
+  // length cannot hold is refused.
+  bool SetUserDefinedQrcode(const char* text);
 
   // Wi-Fi, network, Bluetooth, USB and GPRS pages.
   // 1F 77, SSID, authentication and cipher bytes and key of the first choice
