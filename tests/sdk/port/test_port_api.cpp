@@ -68,7 +68,8 @@ TEST_F(PortApi, OpenWriteReadAndTheirEvents) {
   EXPECT_EQ(Bytes(buf, buf + 3), (Bytes{0x10, 0x20, 0x0A}));
   EXPECT_EQ(Lyr_Port_Available(handle), 2) << "bytes after the terminator stay";
   EXPECT_EQ(ReadBytes(2), (Bytes{0x30, 0x40}));
-  EXPECT_EQ(events.Data("received", handle), reply);
+  // The reader raises the event after the bytes are available.
+  EXPECT_TRUE(WaitUntil([&] { return events.Data("received", handle) == reply; }));
 
   ASSERT_TRUE(pty.WriteFar({1, 2, 3}));
   ASSERT_TRUE(WaitUntil([&] { return Lyr_Port_Available(handle) == 3; }));
