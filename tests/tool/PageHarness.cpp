@@ -1,0 +1,65 @@
+#include "PageHarness.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest/QtTest>
+
+#include "ModalDialogs.h"
+#include "PortForm.h"
+#include "SecretSettings.h"
+
+namespace tooltest {
+
+PageHarness::PageHarness() {
+  g_workController = &controller;
+  portForm = std::make_unique<PortForm>();
+  g_portForm = portForm.get();
+  portForm->findChild<QRadioButton*>("rbFile")->setChecked(true);
+  portForm->findChild<QLineEdit*>("lineEditFileName")->setText(QString::fromStdString(PortFile()));
+  pages::SetSecretKeyPathForTesting(QString::fromStdString(dir / "keys/secret.key"));
+
+  // Same thread: the request reaches this lambda before the worker's queue.
+  QObject::connect(&controller, &WorkController::doWriteData, &context,
+                   [this](ZukIOPortConfiguration, QByteArray data) { requests << data; });
+  QObject::connect(controller.worker(), &WorkObject::onMessage, &context, [this](QString m) {
+    if (m == QLatin1String("Write Success") || m == QLatin1String("Write Failed")) ++written;
+  });
+  ModalDialogs::setWarning([this](QWidget*, const QString& title, const QString& text) {
+    warnings << title + ": " + text;
+  });
+  ModalDialogs::setOpenFileName(
+      [this](QWidget*, const QString& caption, const QString& start, const QString& filter) {
+        openDialogs << caption + " | " + start + " | " + filter;
+        return nextOpenFileName;
+      });
+}
+
+PageHarness::~PageHarness() {
+  // Nothing of this harness may outlive it in the dialog seam.
+  ModalDialogs::setWarning([](QWidget*, const QString&, const QString&) {});
+  ModalDialogs::setOpenFileName(
+      [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+  g_portForm = nullptr;
+  portForm.reset();
+  g_workController = nullptr;
+}
+
+std::unique_ptr<QSettings> PageHarness::Store() {
+  return std::make_unique<QSettings>(QString::fromStdString(dir / "store.conf"),
+                                     QSettings::IniFormat);
+}
+
+QByteArray PageHarness::StoreFileBytes() const {
+  QFile file(QString::fromStdString(dir / "store.conf"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool PageHarness::WaitForWorker(int timeoutMs) {
+  return QTest::qWaitFor([this] { return written >= requests.size(); }, timeoutMs);
+}
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
+QString Hex(const char* hex) { return Hex(QByteArray::fromHex(hex)); }
+
+}  // namespace tooltest
