@@ -84,4 +84,8 @@ class ZukIOSettingPackage : public ZukIOHolder {
   bool SetMqttTlsOption(uint8_t option, const uint8_t* ca, uint32_t caLength, const uint8_t* crt,
                         uint32_t crtLength, const uint8_t* key, uint32_t keyLength,
                         const char* keyPassword);
+  // 1F 28 10 16 02: one alarm (kind 1 LED, 2 buzzer, 3 audio), its times in
+  // milliseconds, 25 bytes.
+  bool SetReceivedTicketAlarm(uint8_t kind, uint8_t enabled, int32_t startupWaitMs,
+                              int32_t maxDurationMs, int32_t onMs, int32_t offMs);
 };
