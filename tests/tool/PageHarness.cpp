@@ -1,8 +1,13 @@
 #include "PageHarness.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSet>
+#include <QTextEdit>
 #include <QtTest/QtTest>
 
 #include "ModalDialogs.h"
@@ -61,5 +66,23 @@ bool PageHarness::WaitForWorker(int timeoutMs) {
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
 QString Hex(const char* hex) { return Hex(QByteArray::fromHex(hex)); }
+
+void ExpectEveryControlNamed(QWidget* page) {
+  QSet<QWidget*> labelled;
+  for (QLabel* label : page->findChildren<QLabel*>())
+    if (label->buddy() && !label->text().trimmed().isEmpty()) labelled << label->buddy();
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    const bool input = qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                       qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w);
+    const std::string what = w->objectName().toStdString();
+    if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) continue;
+    if (w->inherits("QTabBar") || w->inherits("QToolButton")) continue;
+    if (input) {
+      EXPECT_TRUE(labelled.contains(w) || !w->accessibleName().trimmed().isEmpty()) << what;
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      EXPECT_FALSE(button->text().trimmed().isEmpty()) << what;
+    }
+  }
+}
 
 }  // namespace tooltest

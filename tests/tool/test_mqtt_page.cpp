@@ -1,73 +1,23 @@
 // The MQTT page: its form, what it remembers, and the exact bytes of every
-// button, compared with the printer's command tables and worked examples.
+// button, compared with the printer's command tables.
 #include "FrameMqtt.h"
 #include "MqttSettingsCommands.h"
 #include "PageHarness.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFile>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
+#include <functional>
 
 using namespace tooltest;
 
 namespace {
 
-class MqttPage : public ::testing::Test {
- public:
-  MqttPage() { Reload(); }
+using MqttPage = PageTest<FrameMqtt>;
 
-  // A new page loaded from the store, as at the tool's start.
-  void Reload() {
-    page = std::make_unique<FrameMqtt>();
-    page->loadSettings(harness.Store().get());
-  }
-  void SaveAndReload() {
-    page->saveSettings(harness.Store().get());
-    Reload();
-  }
-  template <class W = QWidget>
-  W* Get(const QString& name) {
-    W* w = page->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-  }
-  QLineEdit* Edit(const QString& name) { return Get<QLineEdit>(name); }
-  QComboBox* Combo(const QString& name) { return Get<QComboBox>(name); }
-  void Click(const QString& button) { Get<QPushButton>(button)->click(); }
-  // Hidden or shown by the page's own rules (the page itself is not shown).
-  bool Shown(const QString& name) { return !Get(name)->isHidden(); }
-  // One click's request, as hex; empty when nothing or more was sent.
-  QString Sent(const QString& button) {
-    harness.requests.clear();
-    Click(button);
-    return harness.requests.size() == 1 ? Hex(harness.requests[0]) : QString();
-  }
-  void Fill(const std::map<QString, QString>& texts) {
-    for (const auto& [name, text] : texts) Edit(name)->setText(text);
-  }
-  std::string WriteFile(const std::string& name, const QByteArray& bytes) {
-    const std::string path = harness.Path(name);
-    QFile file(QString::fromStdString(path));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  }
-
-  PageHarness harness;
-  std::unique_ptr<FrameMqtt> page;
-};
-
-TEST_F(MqttPage, FormInThePartsOrder) {
+TEST_F(MqttPage, FormInLayoutOrder) {
   auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
   ASSERT_NE(layout, nullptr);
   const QStringList order = {"tabWidget", "groupBoxMqttSettings", "groupBoxMqttChildSubTopic",
@@ -245,25 +195,25 @@ TEST_F(MqttPage, ConnectionButtonsSendTheirTabInOneRequest) {
     std::map<QString, QString> fields;
     const char* hex;
   } cases[] = {
-      {"MQTT tab (worked example, 39 bytes)", "btnSetMqttYunConnection",
+      {"MQTT tab", "btnSetMqttYunConnection",
        {{"lineEditMqttYunServerIP", "abc"}, {"lineEditMqttYunServerPort", "1883"},
         {"lineEditMqttYunUsername", "abc"}, {"lineEditMqttYunPassword", ""},
         {"lineEditMqttYunClientID", "abc"}},
        "1F 28 54 03 00 41 00 41  1F 28 54 07 00 53 61 62 63 00 07 5B  1F 28 51 04 00 61 62 63 00"
        "  1F 28 54 05 00 43 61 62 63 00"},
-      {"MQTT tab, empty credentials and client id (worked example)", "btnSetMqttYunConnection",
+      {"MQTT tab, empty credentials and client id", "btnSetMqttYunConnection",
        {{"lineEditMqttYunServerIP", "192.168.1.20"}, {"lineEditMqttYunServerPort", "1883"},
         {"lineEditMqttYunUsername", ""}, {"lineEditMqttYunPassword", ""},
         {"lineEditMqttYunClientID", ""}},
        "1F 28 54 03 00 41 00 41  1F 28 54 10 00 53 31 39 32 2E 31 36 38 2E 31 2E 32 30 00 07 5B"
        "  1F 28 51 01 00 00  1F 28 54 04 00 43 00 00 00 00"},
-      {"port text that is no number (worked example)", "btnSetMqttYunConnection",
+      {"port text that is no number", "btnSetMqttYunConnection",
        {{"lineEditMqttYunServerIP", "abc"}, {"lineEditMqttYunServerPort", "18a3"},
         {"lineEditMqttYunUsername", "abc"}, {"lineEditMqttYunPassword", ""},
         {"lineEditMqttYunClientID", "abc"}},
        "1F 28 54 03 00 41 00 41  1F 28 54 07 00 53 61 62 63 00 00 00  1F 28 51 04 00 61 62 63 00"
        "  1F 28 54 05 00 43 61 62 63 00"},
-      {"login encrypt differs in the kind only (worked example)",
+      {"login encrypt differs in the kind only",
        "btnSetMqttLoginEncryptYunConnection",
        {{"lineEditMqttLoginEncryptYunServerIP", "abc"},
         {"lineEditMqttLoginEncryptYunServerPort", "1883"},
@@ -309,7 +259,7 @@ TEST_F(MqttPage, GoogleSendsItsClientIdBeforeTheCredentials) {
   Fill({{"lineEditGoogleYunProjectID", "p"}, {"lineEditGoogleYunDeviceID", "d"},
         {"lineEditGoogleYunRegion", "r"}, {"lineEditGoogleYunRegistry", "g"}});
   const std::pair<const char*, const char*> ports[] = {
-      {"8883", "22 B3"}, {"443", "01 BB"}, {"abc", "00 00"}};  // worked examples
+      {"8883", "22 B3"}, {"443", "01 BB"}, {"abc", "00 00"}};
   for (const auto& [text, bytes] : ports) {
     Combo("cbxGoogleYunServerPort")->setCurrentText(text);
     EXPECT_EQ(Sent("btnSetGoogleYunConnection"),
@@ -326,7 +276,7 @@ TEST_F(MqttPage, ReserveTextsOverTheirLimitsAreRefused) {
     QString text;
     bool refused;
   } cases[] = {
-      {"lineEditMqtt2YunClientID", QString(32, 'c'), true},  // worked example
+      {"lineEditMqtt2YunClientID", QString(32, 'c'), true},
       {"lineEditMqtt2YunClientID", QString(31, 'c'), false},
       {"lineEditMqtt2YunServerIP", QString(20, QChar(0x4E2D)), true},  // 60 UTF-8 bytes
       {"lineEditMqtt2YunServerIP", QString(59, 's'), false},
@@ -355,34 +305,34 @@ TEST_F(MqttPage, OptionButtonsSendOneCommandEach) {
     const char* button;
     const char* hex;
   } cases[] = {
-      {"empty TEST WEB host (worked example)",
+      {"empty TEST WEB host",
        [](MqttPage& t) { t.Edit("lineEditMqttTestWeb")->clear(); }, "btnMqttSetTestWeb",
        "1F 28 54 02 00 44 00"},
-      {"NTP server, zone 8 (worked example)",
+      {"NTP server, zone 8",
        [](MqttPage& t) {
          t.Edit("lineEditMqttNtpServer")->setText("192.168.1.1");
          t.Edit("lineEditMqttDateZone")->setText("8");
        },
        "btnMqttSetNtpServer", "1F 28 54 0E 00 54 31 39 32 2E 31 36 38 2E 31 2E 31 00 20"},
-      {"zone -5 (worked example)", [](MqttPage& t) { t.Edit("lineEditMqttDateZone")->setText("-5"); },
+      {"zone -5", [](MqttPage& t) { t.Edit("lineEditMqttDateZone")->setText("-5"); },
        "btnMqttSetNtpServer", "1F 28 54 0E 00 54 31 39 32 2E 31 36 38 2E 31 2E 31 00 EC"},
-      {"zone 5.5 is no integer (worked example)",
+      {"zone 5.5 is no integer",
        [](MqttPage& t) { t.Edit("lineEditMqttDateZone")->setText("5.5"); }, "btnMqttSetNtpServer",
        "1F 28 54 0E 00 54 31 39 32 2E 31 36 38 2E 31 2E 31 00 00"},
-      {"subscribe topic from the MAC address (worked example)",
+      {"subscribe topic from the MAC address",
        [](MqttPage& t) { t.Combo("cbxMqttSubscribeTopic")->setCurrentIndex(1); },
        "btnMqttSetSubscribeTopic", "1F 28 54 03 00 54 01 55 1F 28 54 03 00 49 01 48"},
-      {"publish receipt info (worked example)",
+      {"publish receipt info",
        [](MqttPage& t) { t.Combo("cbxMqttPublishReceiptInfo")->setCurrentIndex(1); },
        "btnMqttSetPublishReceiptInfo", "1F 28 54 03 00 52 01 53"},
-      {"QoS 2 (worked example)", [](MqttPage& t) { t.Combo("cbxMqttPublishQos")->setCurrentIndex(1); },
+      {"QoS 2", [](MqttPage& t) { t.Combo("cbxMqttPublishQos")->setCurrentIndex(1); },
        "btnMqttSetPublishQos", "1F 28 54 03 00 51 02 53"},
       {"QoS 1", [](MqttPage& t) { t.Combo("cbxMqttPublishQos")->setCurrentIndex(0); },
        "btnMqttSetPublishQos", "1F 28 54 03 00 51 01 50"},
-      {"heartbeat 30 (worked example)",
+      {"heartbeat 30",
        [](MqttPage& t) { t.Edit("lineEditMqttHeartbeatInterval")->setText("30"); },
        "btnMqttSetHeartbeatInterval", "1F 28 54 05 00 48 00 00 00 1E"},
-      {"keep-alive -1 (worked example)",
+      {"keep-alive -1",
        [](MqttPage& t) { t.Edit("lineEditMqttKeepAliveInterval")->setText("-1"); },
        "btnMqttSetKeepAliveInterval", "1F 28 54 05 00 50 FF FF FF FF"},
       {"heartbeat topic alone: this page sends no flag",
@@ -391,10 +341,10 @@ TEST_F(MqttPage, OptionButtonsSendOneCommandEach) {
       {"empty ticket-reply topic",
        [](MqttPage& t) { t.Edit("lineEditMqttTicketReplayPublishTopic")->clear(); },
        "btnMqttSetTicketReplayPublishTopic", "1F 28 54 04 00 72 00 00 00 00"},
-      {"empty child topic (worked example)",
+      {"empty child topic",
        [](MqttPage& t) { t.Edit("lineEditMqttChildSubTopic")->clear(); }, "btnSetMqttChildSubTopic",
        "1F 28 54 04 00 69 00 00 00 00"},
-      {"QR format 1 (worked example)",
+      {"QR format 1",
        [](MqttPage& t) { t.Combo("comboBoxAliyunSubTopicQrcodeFormat")->setCurrentIndex(1); },
        "btnSetAliyunSubTopicQrcodeFormat", "1F 28 10 16 02 00 01 01"},
   };
@@ -461,9 +411,9 @@ TEST_F(MqttPage, TlsCommandCarriesTheFilesOfTheOption) {
   };
   Edit("lineEditClientKeyPassword")->setText("  pw ");
 
-  setTls(0, ca, crt, key);  // worked example: no files read
+  setTls(0, ca, crt, key);  // no files read
   EXPECT_EQ(Sent("btnSetTLSOption"), Hex("1F 28 10 07 09 00 00 00 00 00 00 00 00 00 00"));
-  setTls(1, "", crt, key);  // worked example
+  setTls(1, "", crt, key);
   EXPECT_EQ(Sent("btnSetTLSOption"), Hex("1F 28 54 03 00 4E 50 4B"));
   setTls(1, ca, "", "");
   EXPECT_EQ(Sent("btnSetTLSOption"), Hex("1F 28 54 05 00 4E 50 4B 43 41"));
@@ -471,7 +421,7 @@ TEST_F(MqttPage, TlsCommandCarriesTheFilesOfTheOption) {
   setTls(2, ca, crt, key);
   EXPECT_EQ(Sent("btnSetTLSOption"),
             Hex("1F 28 10 07 13 00 02 02 00 03 00 03 00 02 00 43 41 43 52 54 4B 45 59 70 77"));
-  setTls(2, "", "", "");  // worked example: 15 bytes and the password
+  setTls(2, "", "", "");  // 15 bytes and the password
   EXPECT_EQ(Sent("btnSetTLSOption"),
             Hex("1F 28 10 07 0B 00 02 00 00 00 00 00 00 02 00 70 77"));
   EXPECT_TRUE(harness.warnings.isEmpty());

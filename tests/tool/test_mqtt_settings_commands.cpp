@@ -1,6 +1,6 @@
 // The MQTT cloud-connection commands, byte for byte, through the page
 // command buffer the pages use. Expected bytes come from the printer's
-// command tables and their worked examples; rows marked "layout" are
+// command tables; rows marked "layout" are
 // composed by hand from the field tables.
 #include "MqttSettingsCommands.h"
 #include "PageSupport.h"
@@ -29,78 +29,78 @@ struct Row {
 TEST(MqttCommands, EveryBuilderWritesItsExactBytes) {
   const std::string w5(5, 'w');
   const Row rows[] = {
-      {"client id abc (worked example)", [](auto& h) { return h.SetMqttClientId("abc"); },
+      {"client id abc", [](auto& h) { return h.SetMqttClientId("abc"); },
        "1F 28 54 05 00 43 61 62 63 00"},
-      {"empty client id: ten-byte empty form (worked example)",
+      {"empty client id: ten-byte empty form",
        [](auto& h) { return h.SetMqttClientId(""); }, "1F 28 54 04 00 43 00 00 00 00"},
       {"child topic data (layout)", [](auto& h) { return h.SetMqttChildSubscribeTopic("data"); },
        "1F 28 54 06 00 69 64 61 74 61 00"},
-      {"empty child topic (worked example)",
+      {"empty child topic",
        [](auto& h) { return h.SetMqttChildSubscribeTopic(""); }, "1F 28 54 04 00 69 00 00 00 00"},
       {"absent child topic takes the empty form",
        [](auto& h) { return h.SetMqttChildSubscribeTopic(nullptr); },
        "1F 28 54 04 00 69 00 00 00 00"},
-      {"empty heartbeat topic (worked example)",
+      {"empty heartbeat topic",
        [](auto& h) { return h.SetMqttHeartbeatPublishTopic(""); },
        "1F 28 54 04 00 68 00 00 00 00"},
       {"heartbeat topic hb (layout)", [](auto& h) { return h.SetMqttHeartbeatPublishTopic("hb"); },
        "1F 28 54 04 00 68 68 62 00"},
-      {"ticket-reply topic PrintSuccess (worked example)",
+      {"ticket-reply topic PrintSuccess",
        [](auto& h) { return h.SetMqttTicketReplyPublishTopic("PrintSuccess"); },
        "1F 28 54 0E 00 72 50 72 69 6E 74 53 75 63 63 65 73 73 00"},
-      {"empty ticket-reply topic (worked example)",
+      {"empty ticket-reply topic",
        [](auto& h) { return h.SetMqttTicketReplyPublishTopic(""); },
        "1F 28 54 04 00 72 00 00 00 00"},
-      {"empty TEST WEB host has no empty form (worked example)",
+      {"empty TEST WEB host has no empty form",
        [](auto& h) { return h.SetMqttTestWeb(""); }, "1F 28 54 02 00 44 00"},
       {"TEST WEB host a.cn (layout)", [](auto& h) { return h.SetMqttTestWeb("a.cn"); },
        "1F 28 54 06 00 44 61 2E 63 6E 00"},
-      {"time server abc, zone 8 (worked example)",
+      {"time server abc, zone 8",
        [](auto& h) { return h.SetMqttNtpServer("abc", mqtt::ZoneByte(8)); },
        "1F 28 54 06 00 54 61 62 63 00 20"},
-      {"time server abc, zone -3 gives F4 (worked example)",
+      {"time server abc, zone -3 gives F4",
        [](auto& h) { return h.SetMqttNtpServer("abc", mqtt::ZoneByte(-3)); },
        "1F 28 54 06 00 54 61 62 63 00 F4"},
-      {"time server 192.168.1.1, zone -5 (worked example)",
+      {"time server 192.168.1.1, zone -5",
        [](auto& h) { return h.SetMqttNtpServer("192.168.1.1", mqtt::ZoneByte(-5)); },
        "1F 28 54 0E 00 54 31 39 32 2E 31 36 38 2E 31 2E 31 00 EC"},
       {"empty time server (layout)", [](auto& h) { return h.SetMqttNtpServer("", 0x20); },
        "1F 28 54 03 00 54 00 20"},
-      {"server abc:1883 (worked example)", [](auto& h) { return h.SetMqttServer("abc", 1883); },
+      {"server abc:1883", [](auto& h) { return h.SetMqttServer("abc", 1883); },
        "1F 28 54 07 00 53 61 62 63 00 07 5B"},
-      {"port 70000 keeps its low 16 bits (worked example)",
+      {"port 70000 keeps its low 16 bits",
        [](auto& h) { return h.SetMqttServer("abc", 70000); }, "1F 28 54 07 00 53 61 62 63 00 11 70"},
       {"port -1 (layout)", [](auto& h) { return h.SetMqttServer("", -1); },
        "1F 28 54 04 00 53 00 FF FF"},
-      {"NPK without data (worked example)",
+      {"NPK without data",
        [](auto& h) { return h.SetMqttTlsCaCertificate(nullptr, 0); }, "1F 28 54 03 00 4E 50 4B"},
       {"NPK with data, no terminator (layout)",
        [](auto& h) { return h.SetMqttTlsCaCertificate(U8("\x00\x01z"), 3); },
        "1F 28 54 06 00 4E 50 4B 00 01 7A"},
       {"subscribe topic 0", [](auto& h) { return h.SetMqttSubscribeTopic(0); },
        "1F 28 54 03 00 54 00 54 1F 28 54 03 00 49 00 49"},
-      {"subscribe topic 1 (worked example)", [](auto& h) { return h.SetMqttSubscribeTopic(1); },
+      {"subscribe topic 1", [](auto& h) { return h.SetMqttSubscribeTopic(1); },
        "1F 28 54 03 00 54 01 55 1F 28 54 03 00 49 01 48"},
       {"subscribe topic 2", [](auto& h) { return h.SetMqttSubscribeTopic(2); },
        "1F 28 54 03 00 54 02 56 1F 28 54 03 00 49 02 4B"},
-      {"user abc, empty password: the separator stays (worked example)",
+      {"user abc, empty password: the separator stays",
        [](auto& h) { return h.SetMqttUsernameAndPassword("abc", ""); },
        "1F 28 51 04 00 61 62 63 00"},
       {"user and password, no 00 after the password (layout)",
        [](auto& h) { return h.SetMqttUsernameAndPassword("u", "pw"); },
        "1F 28 51 04 00 75 00 70 77"},
-      {"both empty (worked example)",
+      {"both empty",
        [](auto& h) { return h.SetMqttUsernameAndPassword("", ""); }, "1F 28 51 01 00 00"},
-      {"reserve connection (worked example)",
+      {"reserve connection",
        [](auto& h) { return h.SetReserveMqttConnection("abc", 1883, "e", "", "d"); },
        "1F 28 51 0C 00 FF 07 5B 61 62 63 00 64 00 65 00 00"},
       {"reserve connection: server, client id, user, password on the wire (layout)",
        [](auto& h) { return h.SetReserveMqttConnection("s", 8883, "u", "p", "c"); },
        "1F 28 51 0B 00 FF 22 B3 73 00 63 00 75 00 70 00"},
-      {"TLS off (worked example)",
+      {"TLS off",
        [](auto& h) { return h.SetMqttTlsOption(0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr); },
        "1F 28 10 07 09 00 00 00 00 00 00 00 00 00 00"},
-      {"TLS both ways, key password only (worked example, W = 5)",
+      {"TLS both ways, key password only (W = 5)",
        [&](auto& h) {
          return h.SetMqttTlsOption(2, nullptr, 0, nullptr, 0, nullptr, 0, w5.c_str());
        },
@@ -128,7 +128,7 @@ TEST(MqttCommands, FixedFormsThePagesAppend) {
       {mqtt::ServerKindCommand(ServerKind::Azure), "1F 28 54 03 00 41 03 42"},
       {mqtt::ServerKindCommand(ServerKind::Tencent), "1F 28 54 03 00 41 05 44"},
       {mqtt::ServerKindCommand(ServerKind::Google), "1F 28 54 03 00 41 06 47"},
-      // Worked examples.
+
       {mqtt::GuardedByteCommand(mqtt::kPublishQos, 2), "1F 28 54 03 00 51 02 53"},
       {mqtt::GuardedByteCommand(mqtt::kPublishReceiptInfo, 1), "1F 28 54 03 00 52 01 53"},
       {mqtt::Value32Command(mqtt::kHeartbeatInterval, 30), "1F 28 54 05 00 48 00 00 00 1E"},
@@ -181,7 +181,7 @@ TEST(MqttCommands, ACommandThatDoesNotFitIsNotAppended) {
       EXPECT_EQ(buffer.Bytes().size(), n == l.largest ? int(l.capacity) : 0) << n;
     }
   }
-  // A topic of 5000 bytes (worked example) after a command already appended.
+  // A topic of 5000 bytes after a command already appended.
   pages::PageCommandBuffer buffer;
   ASSERT_TRUE(buffer.holder().SetMqttClientId("abc"));
   EXPECT_FALSE(buffer.holder().SetMqttChildSubscribeTopic(QByteArray(5000, 't').constData()));

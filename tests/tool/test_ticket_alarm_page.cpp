@@ -3,42 +3,28 @@
 #include "FrameReceivedTicketAlarm.h"
 #include "PageHarness.h"
 
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace tooltest;
 
 namespace {
 
-// First start, worked example: LED, buzzer, audio.
+// First start: LED, buzzer, audio.
 const char kFirstStart[] =
     "1F 28 10 16 13 00 02 01 01 88 13 00 00 80 EE 36 00 64 00 00 00 E8 03 00 00"
     "1F 28 10 16 13 00 02 02 01 88 13 00 00 80 EE 36 00 F4 01 00 00 B8 0B 00 00"
     "1F 28 10 16 13 00 02 03 01 88 13 00 00 80 EE 36 00 B8 0B 00 00 B8 0B 00 00";
 
-class TicketAlarmPage : public ::testing::Test {
+class TicketAlarmPage : public PageTest<FrameReceivedTicketAlarm> {
  public:
-  TicketAlarmPage() { Reload(); }
-  void Reload() {
-    page = std::make_unique<FrameReceivedTicketAlarm>();
-    page->loadSettings(harness.Store().get());
-  }
-  QLineEdit* Edit(const char* name) { return page->findChild<QLineEdit*>(name); }
-  QGroupBox* Box(const char* name) { return page->findChild<QGroupBox*>(name); }
+  QGroupBox* Box(const char* name) { return Get<QGroupBox>(name); }
   QByteArray Set() {
     harness.requests.clear();
-    page->findChild<QPushButton*>("btnSetReceivedTicketAlarm")->click();
+    Click("btnSetReceivedTicketAlarm");
     return harness.requests.size() == 1 ? harness.requests[0] : QByteArray();
   }
-
-  PageHarness harness;
-  std::unique_ptr<FrameReceivedTicketAlarm> page;
 };
 
 TEST_F(TicketAlarmPage, FormAsTheUserReadsIt) {
@@ -48,7 +34,7 @@ TEST_F(TicketAlarmPage, FormAsTheUserReadsIt) {
       {"groupBoxBuzzerAlarm", "Buzzer Alarm"},
       {"groupBoxAudioAlarm", "Audio Alarm"}};
   for (const auto& [name, title] : boxes) {
-    ASSERT_NE(Box(name), nullptr) << name;
+    ASSERT_NE(Box(name), nullptr);
     EXPECT_EQ(Box(name)->title(), title);
     EXPECT_TRUE(Box(name)->isCheckable());
   }
@@ -62,14 +48,14 @@ TEST_F(TicketAlarmPage, FormAsTheUserReadsIt) {
       {"labelAudioAlarmStartupWaitSecs", "Alarm Startup Wait Secs"},
       {"labelAudioAlarmOffSecs", "Audio Off Secs"}};
   for (const auto& [name, caption] : labels) {
-    auto* label = page->findChild<QLabel*>(name);
-    ASSERT_NE(label, nullptr) << name;
+    auto* label = Get<QLabel>(name);
+    ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), caption);
     ASSERT_NE(label->buddy(), nullptr) << name;
     EXPECT_EQ(label->buddy()->objectName(), "lineEdit" + QString(name).mid(5));
   }
   EXPECT_EQ(page->findChild<QLineEdit*>("lineEditAudioAlarmOnSecs"), nullptr);
-  auto* tips = page->findChild<QLabel*>("labelTips");
+  auto* tips = Get<QLabel>("labelTips");
   EXPECT_TRUE(tips->wordWrap());
   EXPECT_EQ(tips->text(),
             "Tips: \nPress the paper feed button, open the cover, printer has error, or detect "
@@ -99,7 +85,7 @@ TEST_F(TicketAlarmPage, FirstStartSendsTheDefaultAlarmsThroughTheWorker) {
 TEST_F(TicketAlarmPage, ADisabledAlarmIsSentWithItsTimes) {
   Box("groupBoxBuzzerAlarm")->setChecked(false);
   QByteArray expected = QByteArray::fromHex(kFirstStart);
-  expected[25 + 8] = 0;  // worked example: only byte 8 of the second command
+  expected[25 + 8] = 0;  // only byte 8 of the second command
   EXPECT_EQ(Hex(Set()), Hex(expected));
 }
 
@@ -108,7 +94,7 @@ TEST_F(TicketAlarmPage, SecondsBecomeWholeMilliseconds) {
     const char* text;
     const char* bytes;  // little-endian milliseconds
   } cases[] = {
-      {"1.001", "E8 03 00 00"},  // worked examples: cut, not rounded
+      {"1.001", "E8 03 00 00"},  // cut, not rounded
       {"0.0015", "01 00 00 00"},
       {"", "00 00 00 00"},
       {"soon", "00 00 00 00"},
@@ -141,8 +127,7 @@ TEST_F(TicketAlarmPage, FieldsAreKeptAsTypedAcrossARestart) {
   Box("groupBoxLedAlarm")->setChecked(false);
   Edit("lineEditLedAlarmStartupWaitSecs")->setText("later");
   Edit("lineEditAudioAlarmStartedDurationSecs")->setText("12.5");
-  page->saveSettings(harness.Store().get());
-  Reload();
+  SaveAndReload();
   EXPECT_FALSE(Box("groupBoxLedAlarm")->isChecked());
   EXPECT_TRUE(Box("groupBoxBuzzerAlarm")->isChecked());
   EXPECT_EQ(Edit("lineEditLedAlarmStartupWaitSecs")->text(), "later");

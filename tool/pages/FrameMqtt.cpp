@@ -208,19 +208,15 @@ void FrameMqtt::on_btnSetGoogleYunConnection_clicked() {
 }
 
 void FrameMqtt::on_btnMqttSetTestWeb_clicked() {
-  const QByteArray host = ui->lineEditMqttTestWeb->text().toUtf8();
-  mqtt::Send(this, [&](auto& b) { return b.holder().SetMqttTestWeb(host.constData()); });
+  mqtt::SendTestWeb(this, ui->lineEditMqttTestWeb->text());
 }
 
 void FrameMqtt::on_btnMqttSetNtpServer_clicked() {
-  const QByteArray server = ui->lineEditMqttNtpServer->text().toUtf8();
-  const uint8_t zone = mqtt::ZoneByte(pages::ParseInt32(ui->lineEditMqttDateZone->text()));
-  mqtt::Send(this, [&](auto& b) { return b.holder().SetMqttNtpServer(server.constData(), zone); });
+  mqtt::SendNtpServer(this, ui->lineEditMqttNtpServer->text(), ui->lineEditMqttDateZone->text());
 }
 
 void FrameMqtt::on_btnMqttSetSubscribeTopic_clicked() {
-  const auto source = uint8_t(ui->cbxMqttSubscribeTopic->currentIndex());
-  mqtt::Send(this, [&](auto& b) { return b.holder().SetMqttSubscribeTopic(source); });
+  mqtt::SendSubscribeTopic(this, ui->cbxMqttSubscribeTopic->currentIndex());
 }
 
 void FrameMqtt::on_btnMqttSetPublishReceiptInfo_clicked() {
@@ -237,10 +233,7 @@ void FrameMqtt::on_btnMqttSetPublishQos_clicked() {
 }
 
 void FrameMqtt::on_btnMqttSetHeartbeatInterval_clicked() {
-  const int32_t seconds = pages::ParseInt32(ui->lineEditMqttHeartbeatInterval->text());
-  mqtt::Send(this, [&](auto& b) {
-    return b.Append(mqtt::Value32Command(mqtt::kHeartbeatInterval, seconds));
-  });
+  mqtt::SendInterval(this, mqtt::kHeartbeatInterval, ui->lineEditMqttHeartbeatInterval->text());
 }
 
 void FrameMqtt::on_btnMqttSetHeartbeatPublishTopic_clicked() {
@@ -256,16 +249,11 @@ void FrameMqtt::on_btnMqttSetTicketReplayPublishTopic_clicked() {
 }
 
 void FrameMqtt::on_btnMqttSetKeepAliveInterval_clicked() {
-  const int32_t seconds = pages::ParseInt32(ui->lineEditMqttKeepAliveInterval->text());
-  mqtt::Send(this, [&](auto& b) {
-    return b.Append(mqtt::Value32Command(mqtt::kKeepAliveInterval, seconds));
-  });
+  mqtt::SendInterval(this, mqtt::kKeepAliveInterval, ui->lineEditMqttKeepAliveInterval->text());
 }
 
 void FrameMqtt::on_btnSetMqttChildSubTopic_clicked() {
-  const QByteArray topic = ui->lineEditMqttChildSubTopic->text().toUtf8();
-  mqtt::Send(this,
-             [&](auto& b) { return b.holder().SetMqttChildSubscribeTopic(topic.constData()); });
+  mqtt::SendChildSubscribeTopic(this, ui->lineEditMqttChildSubTopic->text());
 }
 
 void FrameMqtt::on_tabWidget_currentChanged(int index) {

@@ -72,6 +72,36 @@ void SendBrokerConnection(QWidget* page, ServerKind kind, const QString& host, i
   });
 }
 
+void SendTestWeb(QWidget* page, const QString& host) {
+  const QByteArray h = host.toUtf8();
+  Send(page, [&](pages::PageCommandBuffer& b) { return b.holder().SetMqttTestWeb(h.constData()); });
+}
+
+void SendNtpServer(QWidget* page, const QString& server, const QString& zone) {
+  const QByteArray s = server.toUtf8();
+  const uint8_t z = ZoneByte(pages::ParseInt32(zone));
+  Send(page,
+       [&](pages::PageCommandBuffer& b) { return b.holder().SetMqttNtpServer(s.constData(), z); });
+}
+
+void SendSubscribeTopic(QWidget* page, int source) {
+  Send(page, [&](pages::PageCommandBuffer& b) {
+    return b.holder().SetMqttSubscribeTopic(uint8_t(source));
+  });
+}
+
+void SendChildSubscribeTopic(QWidget* page, const QString& topic) {
+  const QByteArray t = topic.toUtf8();
+  Send(page, [&](pages::PageCommandBuffer& b) {
+    return b.holder().SetMqttChildSubscribeTopic(t.constData());
+  });
+}
+
+void SendInterval(QWidget* page, uint8_t sub, const QString& seconds) {
+  const int32_t value = pages::ParseInt32(seconds);
+  Send(page, [&](pages::PageCommandBuffer& b) { return b.Append(Value32Command(sub, value)); });
+}
+
 void ApplyTlsOptionRule(const TlsWidgets& w, int index) {
   if (index < 0 || index > 2) return;
   w.selectCa->setVisible(index >= 1);

@@ -31,6 +31,16 @@ void Send(QWidget* page, const Build& build, uint32_t capacity = 4096,
 void SendBrokerConnection(QWidget* page, ServerKind kind, const QString& host, int32_t port,
                           const QString& user, const QString& password, const QString& clientId);
 
+// The option rows both pages have, one request each: a text as UTF-8, a
+// number by the tool's number rule.
+void SendTestWeb(QWidget* page, const QString& host);
+// The zone byte is four times the zone number.
+void SendNtpServer(QWidget* page, const QString& server, const QString& zone);
+void SendSubscribeTopic(QWidget* page, int source);
+void SendChildSubscribeTopic(QWidget* page, const QString& topic);
+// 'H' or 'P' with the number of seconds.
+void SendInterval(QWidget* page, uint8_t sub, const QString& seconds);
+
 // "Wraning" is the spelling the tool's users know.
 void Warn(QWidget* page, const QString& text);
 
