@@ -30,9 +30,12 @@ PageHarness::PageHarness() {
   QObject::connect(controller.worker(), &WorkObject::onMessage, &context, [this](QString m) {
     if (m == QLatin1String("Write Success") || m == QLatin1String("Write Failed")) ++written;
   });
-  ModalDialogs::setWarning([this](QWidget*, const QString& title, const QString& text) {
-    warnings << title + ": " + text;
-  });
+  ModalDialogs::setShowMessage(
+      [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
+        const QString kind =
+            icon == QMessageBox::Warning ? QString() : QStringLiteral("[%1] ").arg(int(icon));
+        warnings << kind + title + ": " + text;
+      });
   ModalDialogs::setOpenFileName(
       [this](QWidget*, const QString& caption, const QString& start, const QString& filter) {
         openDialogs << caption + " | " + start + " | " + filter;
@@ -42,7 +45,8 @@ PageHarness::PageHarness() {
 
 PageHarness::~PageHarness() {
   // Nothing of this harness may outlive it in the dialog seam.
-  ModalDialogs::setWarning([](QWidget*, const QString&, const QString&) {});
+  ModalDialogs::setShowMessage(
+      [](QWidget*, QMessageBox::Icon, const QString&, const QString&) {});
   ModalDialogs::setOpenFileName(
       [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
   g_portForm = nullptr;

@@ -36,7 +36,8 @@ class PageHarness {
 
   // The bytes of every doWriteData request, in the order emitted.
   QList<QByteArray> requests;
-  // Each warning as "title: text".
+  // Each message box as "title: text"; a box other than a warning has its icon
+  // number before it, "[n] title: text".
   QStringList warnings;
   // Each open-file dialog as "caption | start | filter"; it answers with
   // nextOpenFileName (empty: cancelled).
