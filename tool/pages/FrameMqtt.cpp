@@ -119,13 +119,7 @@ void FrameMqtt::saveSettings(QSettings* settings) {
   pages::SaveFields(settings, fields());
 }
 
-void FrameMqtt::on_btnSetMqttYunConnection_clicked() {
-  mqtt::SendBrokerConnection(this, mqtt::ServerKind::Plain, ui->lineEditMqttYunServerIP->text(),
-                             pages::ParseInt32(ui->lineEditMqttYunServerPort->text()),
-                             ui->lineEditMqttYunUsername->text(),
-                             ui->lineEditMqttYunPassword->text(),
-                             ui->lineEditMqttYunClientID->text());
-}
+void FrameMqtt::on_btnSetMqttYunConnection_clicked() { mqtt::SendPlainBroker(this, ui); }
 
 void FrameMqtt::on_btnSetMqttLoginEncryptYunConnection_clicked() {
   mqtt::SendBrokerConnection(
@@ -154,14 +148,8 @@ void FrameMqtt::on_btnSetMqtt2YunConnection_clicked() {
 }
 
 void FrameMqtt::on_btnSetAliyunConnection_clicked() {
-  const QByteArray productKey = ui->lineEditAliyunProductKey->text().toUtf8();
-  const QByteArray secret = ui->lineEditAliyunDeviceSecret->text().toUtf8();
-  const QByteArray name = ui->lineEditAliyunDeviceName->text().toUtf8();
-  mqtt::Send(this, [&](pages::PageCommandBuffer& b) {
-    return b.Append(mqtt::ServerKindCommand(mqtt::ServerKind::Aliyun)) &&
-           b.holder().SetMqttUsernameAndPassword(productKey.constData(), secret.constData()) &&
-           b.holder().SetMqttClientId(name.constData());
-  });
+  mqtt::SendCredentials(this, mqtt::ServerKind::Aliyun, ui->lineEditAliyunProductKey->text(),
+                        ui->lineEditAliyunDeviceSecret->text(), ui->lineEditAliyunDeviceName->text());
 }
 
 void FrameMqtt::on_btnSetBaiduYunConnection_clicked() {
@@ -182,14 +170,9 @@ void FrameMqtt::on_btnSetMicrosoftYunConnection_clicked() {
 }
 
 void FrameMqtt::on_btnSetTencentYunConnection_clicked() {
-  const QByteArray productId = ui->lineEditTencentYunProductID->text().toUtf8();
-  const QByteArray secret = ui->lineEditTencentYunDeviceSecret->text().toUtf8();
-  const QByteArray name = ui->lineEditTencentYunDeviceName->text().toUtf8();
-  mqtt::Send(this, [&](pages::PageCommandBuffer& b) {
-    return b.Append(mqtt::ServerKindCommand(mqtt::ServerKind::Tencent)) &&
-           b.holder().SetMqttUsernameAndPassword(productId.constData(), secret.constData()) &&
-           b.holder().SetMqttClientId(name.constData());
-  });
+  mqtt::SendCredentials(this, mqtt::ServerKind::Tencent, ui->lineEditTencentYunProductID->text(),
+                        ui->lineEditTencentYunDeviceSecret->text(),
+                        ui->lineEditTencentYunDeviceName->text());
 }
 
 void FrameMqtt::on_btnSetGoogleYunConnection_clicked() {

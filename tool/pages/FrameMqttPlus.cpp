@@ -88,13 +88,7 @@ void FrameMqttPlus::saveSettings(QSettings* settings) {
   pages::SaveFields(settings, fields());
 }
 
-void FrameMqttPlus::on_btnSetMqttYunConnection_clicked() {
-  mqtt::SendBrokerConnection(this, mqtt::ServerKind::Plain, ui->lineEditMqttYunServerIP->text(),
-                             pages::ParseInt32(ui->lineEditMqttYunServerPort->text()),
-                             ui->lineEditMqttYunUsername->text(),
-                             ui->lineEditMqttYunPassword->text(),
-                             ui->lineEditMqttYunClientID->text());
-}
+void FrameMqttPlus::on_btnSetMqttYunConnection_clicked() { mqtt::SendPlainBroker(this, ui); }
 
 void FrameMqttPlus::on_btnSetAliyunConnection_clicked() {
   mqtt::SendBrokerConnection(this, mqtt::ServerKind::Aliyun,

@@ -60,16 +60,32 @@ void Send(QWidget* page, const Build& build, uint32_t capacity, const QString& t
   pages::SendToPrinter(buffer);
 }
 
-void SendBrokerConnection(QWidget* page, ServerKind kind, const QString& host, int32_t port,
-                          const QString& user, const QString& password,
-                          const QString& clientId) {
-  const QByteArray h = host.toUtf8(), u = user.toUtf8(), p = password.toUtf8(),
-                   c = clientId.toUtf8();
+namespace {
+
+// The server command only when there is a host.
+void SendConnection(QWidget* page, ServerKind kind, const QString* host, int32_t port,
+                    const QString& user, const QString& password, const QString& clientId) {
+  const QByteArray h = host ? host->toUtf8() : QByteArray(), u = user.toUtf8(),
+                   p = password.toUtf8(), c = clientId.toUtf8();
   Send(page, [&](pages::PageCommandBuffer& b) {
-    return b.Append(ServerKindCommand(kind)) && b.holder().SetMqttServer(h.constData(), port) &&
+    return b.Append(ServerKindCommand(kind)) &&
+           (!host || b.holder().SetMqttServer(h.constData(), port)) &&
            b.holder().SetMqttUsernameAndPassword(u.constData(), p.constData()) &&
            b.holder().SetMqttClientId(c.constData());
   });
+}
+
+}  // namespace
+
+void SendBrokerConnection(QWidget* page, ServerKind kind, const QString& host, int32_t port,
+                          const QString& user, const QString& password,
+                          const QString& clientId) {
+  SendConnection(page, kind, &host, port, user, password, clientId);
+}
+
+void SendCredentials(QWidget* page, ServerKind kind, const QString& user,
+                     const QString& password, const QString& clientId) {
+  SendConnection(page, kind, nullptr, 0, user, password, clientId);
 }
 
 void SendTestWeb(QWidget* page, const QString& host) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the two MQTT pages share: sending a request only when all of its
 // commands fit, the broker connection, and the TLS group.
+#include <QLineEdit>
 #include <QString>
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 class QAbstractButton;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QWidget;
 
 namespace mqtt {
@@ -30,6 +30,17 @@ void Send(QWidget* page, const Build& build, uint32_t capacity = 4096,
 // 'A', 'S', credentials and 'C' in one request.
 void SendBrokerConnection(QWidget* page, ServerKind kind, const QString& host, int32_t port,
                           const QString& user, const QString& password, const QString& clientId);
+// The same without 'S', for the clouds whose server the printer knows.
+void SendCredentials(QWidget* page, ServerKind kind, const QString& user,
+                     const QString& password, const QString& clientId);
+// The plain broker's "Set", on widgets of the same names on both pages.
+template <class Ui>
+void SendPlainBroker(QWidget* page, const Ui* ui) {
+  SendBrokerConnection(page, ServerKind::Plain, ui->lineEditMqttYunServerIP->text(),
+                       pages::ParseInt32(ui->lineEditMqttYunServerPort->text()),
+                       ui->lineEditMqttYunUsername->text(), ui->lineEditMqttYunPassword->text(),
+                       ui->lineEditMqttYunClientID->text());
+}
 
 // The option rows both pages have, one request each: a text as UTF-8, a
 // number by the tool's number rule.

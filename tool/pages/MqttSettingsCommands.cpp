@@ -67,23 +67,27 @@ namespace {
 using mqtt::kMaxLengthField;
 using mqtt::kMqtt;
 
-// 'C', 'h', 'i', 'r' and 'D'; 'D' has no empty form. The empty form's length
-// field reads 4 while five bytes follow it: that is the form printers take.
+// 'C', 'h', 'i', 'r', 'D', 'T' and 'S': the text, 00, then the tail ('T' its
+// zone byte, 'S' its port). 'D', 'T' and 'S' have no empty form. The empty
+// form's length field reads 4 while five bytes follow it: that is the form
+// printers take.
 bool WriteTextSubCommand(ZukIOSettingPackage& holder, uint8_t sub, const char* text,
-                         bool hasEmptyForm) {
+                         bool hasEmptyForm, const uint8_t* tail = nullptr,
+                         size_t tailLength = 0) {
   const size_t n = text ? std::strlen(text) : 0;
   if (n == 0 && hasEmptyForm) {
     const uint8_t empty[] = {0x1F, 0x28, 0x54, 0x04, 0x00, sub, 0x00, 0x00, 0x00, 0x00};
     return holder.WriteCommand(empty, sizeof empty);
   }
-  if (!text || uint64_t(n) + 2 > kMaxLengthField) return false;
+  if (!text || uint64_t(n) + 2 + tailLength > kMaxLengthField) return false;
   CommandBuffer command;
-  if (!command.Reserve(uint64_t(n) + 7)) return false;
+  if (!command.Reserve(uint64_t(n) + 7 + tailLength)) return false;
   command.Put(kMqtt, sizeof kMqtt);
-  command.PutLe16(uint32_t(n + 2));
+  command.PutLe16(uint32_t(n + 2 + tailLength));
   command.Put(sub);
   command.Put(text, n);
   command.Put(0x00);
+  if (tailLength) command.Put(tail, tailLength);
   return holder.WriteCommand(command.data(), command.size());
 }
 
@@ -110,33 +114,12 @@ bool ZukIOSettingPackage::SetMqttTestWeb(const char* host) {
 }
 
 bool ZukIOSettingPackage::SetMqttNtpServer(const char* server, uint8_t zone) {
-  if (!server) return false;
-  const size_t n = std::strlen(server);
-  if (uint64_t(n) + 3 > kMaxLengthField) return false;
-  CommandBuffer command;
-  if (!command.Reserve(uint64_t(n) + 8)) return false;
-  command.Put(kMqtt, sizeof kMqtt);
-  command.PutLe16(uint32_t(n + 3));
-  command.Put('T');
-  command.Put(server, n);
-  command.Put(0x00);
-  command.Put(zone);
-  return WriteCommand(command.data(), command.size());
+  return WriteTextSubCommand(*this, 'T', server, false, &zone, 1);
 }
 
 bool ZukIOSettingPackage::SetMqttServer(const char* host, int32_t port) {
-  if (!host) return false;
-  const size_t n = std::strlen(host);
-  if (uint64_t(n) + 4 > kMaxLengthField) return false;
-  CommandBuffer command;
-  if (!command.Reserve(uint64_t(n) + 9)) return false;
-  command.Put(kMqtt, sizeof kMqtt);
-  command.PutLe16(uint32_t(n + 4));
-  command.Put('S');
-  command.Put(host, n);
-  command.Put(0x00);
-  command.PutBe16(uint32_t(port) & 0xFFFF);
-  return WriteCommand(command.data(), command.size());
+  const uint8_t portBytes[] = {uint8_t(uint32_t(port) >> 8), uint8_t(port)};
+  return WriteTextSubCommand(*this, 'S', host, false, portBytes, sizeof portBytes);
 }
 
 bool ZukIOSettingPackage::SetMqttTlsCaCertificate(const uint8_t* data, uint32_t length) {
