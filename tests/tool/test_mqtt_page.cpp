@@ -2,7 +2,7 @@
 // button, compared with the printer's command tables.
 #include "FrameMqtt.h"
 #include "MqttSettingsCommands.h"
-#include "PageHarness.h"
+#include "PageRig.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -27,7 +27,7 @@ TEST_F(MqttPage, FormInLayoutOrder) {
     EXPECT_EQ(layout->itemAt(i)->widget()->objectName(), order[i]);
   EXPECT_NE(layout->itemAt(order.size())->spacerItem(), nullptr);
 
-  auto* tabs = Get<QTabWidget>("tabWidget");
+  auto* tabs = Find<QTabWidget>("tabWidget");
   const QStringList titles = {"MQTT",     "MQTT(Login Encrypt)", "MQTT(Reserve)", "Aliyun",
                               "BaiduYun", "MicrosoftYun",        "TencentYun",    "GoogleYun"};
   ASSERT_EQ(tabs->count(), titles.size());
@@ -51,7 +51,7 @@ TEST_F(MqttPage, FormInLayoutOrder) {
       {"labelTLSOption", "TLS Option"},             {"labelClientKeyPassword", "Client Key Password"},
   };
   for (const auto& [name, caption] : labels) {
-    auto* label = Get<QLabel>(name);
+    auto* label = Find<QLabel>(name);
     EXPECT_EQ(label->text(), caption) << name;
     ASSERT_NE(label->buddy(), nullptr) << name;
     QString field = label->buddy()->objectName();
@@ -77,7 +77,7 @@ TEST_F(MqttPage, FormInLayoutOrder) {
 }
 
 TEST_F(MqttPage, AnEmptyStoreGivesTheDefaults) {
-  EXPECT_EQ(Get<QTabWidget>("tabWidget")->currentIndex(), 0);
+  EXPECT_EQ(Find<QTabWidget>("tabWidget")->currentIndex(), 0);
   const std::map<QString, QString> texts = {
       {"lineEditMqttYunServerIP", mqtt::kDefaultBrokerAddress},
       {"lineEditMqtt2YunServerIP", mqtt::kDefaultBrokerAddress},
@@ -125,7 +125,7 @@ TEST_F(MqttPage, EveryKeyLoadsBackAndSecretsAreNeverInClear) {
     texts[edit->objectName()] = (secret ? "secret-" : "text-") + edit->objectName();
     edit->setText(texts[edit->objectName()]);
   }
-  Get<QTabWidget>("tabWidget")->setCurrentIndex(6);
+  Find<QTabWidget>("tabWidget")->setCurrentIndex(6);
   Combo("cbxGoogleYunServerPort")->setCurrentText("10443");
   const std::pair<const char*, int> indexes[] = {
       {"cbxMqttSubscribeTopic", 2}, {"cbxMqttPublishReceiptInfo", 1}, {"cbxMqttPublishQos", 1},
@@ -134,7 +134,7 @@ TEST_F(MqttPage, EveryKeyLoadsBackAndSecretsAreNeverInClear) {
   SaveAndReload();
 
   for (const auto& [name, text] : texts) EXPECT_EQ(Edit(name)->text(), text) << name.toStdString();
-  EXPECT_EQ(Get<QTabWidget>("tabWidget")->currentIndex(), 6);
+  EXPECT_EQ(Find<QTabWidget>("tabWidget")->currentIndex(), 6);
   EXPECT_EQ(Combo("cbxGoogleYunServerPort")->currentText(), "10443");
   for (const auto& [name, index] : indexes) EXPECT_EQ(Combo(name)->currentIndex(), index) << name;
   // The rules follow what was loaded.
@@ -142,11 +142,11 @@ TEST_F(MqttPage, EveryKeyLoadsBackAndSecretsAreNeverInClear) {
   EXPECT_FALSE(Shown("groupBoxAliyunSubTopicQrcodeFormat"));
   EXPECT_TRUE(Shown("lineEditClientKeyPassword"));
 
-  const QByteArray stored = harness.StoreFileBytes();
+  const QByteArray stored = rig.StoreFileText();
   EXPECT_FALSE(stored.contains("secret-")) << stored.constData();
   EXPECT_TRUE(stored.contains("text-lineEditMicrosoftYunse"));
   // The keys as the tool has always named them.
-  auto store = harness.Store();
+  auto store = rig.Store();
   const QStringList keys = {
       "DefaultYunServer", "MqttYunServerIP", "MqttYunServerPort", "MqttYunUsername",
       "MqttYunPassword", "MqttYunClientID", "MqttLoginEncryptYunServerIP",
@@ -176,7 +176,7 @@ TEST_F(MqttPage, EveryKeyLoadsBackAndSecretsAreNeverInClear) {
 
 TEST_F(MqttPage, PlainSecretsFromAnOlderStoreAreAccepted) {
   {
-    auto store = harness.Store();
+    auto store = rig.Store();
     store->setValue("Mqtt/MqttYunPassword", "typed long ago");
     store->setValue("Mqtt/comboBoxTLSOption", 0);
     store->setValue("Mqtt/DefaultYunServer", 3);
@@ -250,9 +250,9 @@ TEST_F(MqttPage, ConnectionButtonsSendTheirTabInOneRequest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fill(c.fields);
-    EXPECT_EQ(Sent(c.button), Hex(c.hex));
+    EXPECT_EQ(Hex(Sent(c.button)), Hex(c.hex));
   }
-  EXPECT_TRUE(harness.warnings.isEmpty()) << harness.warnings.join('\n').toStdString();
+  EXPECT_TRUE(rig.Warnings().isEmpty()) << rig.Warnings().join('\n').toStdString();
 }
 
 TEST_F(MqttPage, GoogleSendsItsClientIdBeforeTheCredentials) {
@@ -262,7 +262,7 @@ TEST_F(MqttPage, GoogleSendsItsClientIdBeforeTheCredentials) {
       {"8883", "22 B3"}, {"443", "01 BB"}, {"abc", "00 00"}};
   for (const auto& [text, bytes] : ports) {
     Combo("cbxGoogleYunServerPort")->setCurrentText(text);
-    EXPECT_EQ(Sent("btnSetGoogleYunConnection"),
+    EXPECT_EQ(Hex(Sent("btnSetGoogleYunConnection")),
               Hex((std::string("1F 28 54 03 00 41 06 47  1F 28 54 05 00 53 70 00 ") + bytes +
                    "  1F 28 54 03 00 43 64 00  1F 28 51 03 00 72 00 67")
                       .c_str()))
@@ -289,11 +289,11 @@ TEST_F(MqttPage, ReserveTextsOverTheirLimitsAreRefused) {
     Fill({{"lineEditMqtt2YunServerIP", "s"}, {"lineEditMqtt2YunUsername", "u"},
           {"lineEditMqtt2YunPassword", "p"}, {"lineEditMqtt2YunClientID", "c"}});
     Edit(c.field)->setText(c.text);
-    harness.requests.clear();
-    harness.warnings.clear();
+    rig.requests.clear();
+    rig.messages.clear();
     Click("btnSetMqtt2YunConnection");
-    EXPECT_EQ(harness.requests.size(), c.refused ? 0 : 1);
-    EXPECT_EQ(harness.warnings,
+    EXPECT_EQ(rig.requests.size(), c.refused ? 0 : 1);
+    EXPECT_EQ(rig.Warnings(),
               c.refused ? QStringList{"Wraning: String exceeds length limit"} : QStringList{});
   }
 }
@@ -351,7 +351,7 @@ TEST_F(MqttPage, OptionButtonsSendOneCommandEach) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.set(*this);
-    EXPECT_EQ(Sent(c.button), Hex(c.hex));
+    EXPECT_EQ(Hex(Sent(c.button)), Hex(c.hex));
   }
 }
 
@@ -365,16 +365,16 @@ TEST_F(MqttPage, ATextTooLongForTheBufferSendsNothing) {
   for (const auto& [field, button] : cases) {
     SCOPED_TRACE(field);
     Edit(field)->setText(QString(4090, 'x'));
-    harness.requests.clear();
-    harness.warnings.clear();
+    rig.requests.clear();
+    rig.messages.clear();
     Click(button);
-    EXPECT_TRUE(harness.requests.isEmpty());
-    EXPECT_EQ(harness.warnings, QStringList{"Wraning: String exceeds length limit"});
+    EXPECT_TRUE(rig.requests.isEmpty());
+    EXPECT_EQ(rig.Warnings(), QStringList{"Wraning: String exceeds length limit"});
   }
 }
 
 TEST_F(MqttPage, TabRuleShowsTheCloudGroups) {
-  auto* tabs = Get<QTabWidget>("tabWidget");
+  auto* tabs = Find<QTabWidget>("tabWidget");
   for (int tab : {3, 0, 4, 7, 2, 3, 1, 5, 6}) {
     tabs->setCurrentIndex(tab);
     EXPECT_EQ(Shown("groupBoxMqttChildSubTopic"), tab >= 3) << tab;
@@ -399,64 +399,64 @@ TEST_F(MqttPage, TlsOptionRuleShowsTheFileRows) {
 }
 
 TEST_F(MqttPage, TlsCommandCarriesTheFilesOfTheOption) {
-  const std::string ca = WriteFile("ca.crt", "CA");
-  const std::string crt = WriteFile("client.crt", "CRT");
-  const std::string key = WriteFile("client.key", "KEY");
-  auto setTls = [&](int option, const std::string& caPath, const std::string& crtPath,
-                    const std::string& keyPath) {
+  const QString ca = rig.WriteFile("ca.crt", "CA");
+  const QString crt = rig.WriteFile("client.crt", "CRT");
+  const QString key = rig.WriteFile("client.key", "KEY");
+  auto setTls = [&](int option, const QString& caPath, const QString& crtPath,
+                    const QString& keyPath) {
     Combo("comboBoxTLSOption")->setCurrentIndex(option);
-    Edit("lineEditCaCrt")->setText(QString::fromStdString(caPath));
-    Edit("lineEditClientCrt")->setText(QString::fromStdString(crtPath));
-    Edit("lineEditClientKey")->setText(QString::fromStdString(keyPath));
+    Edit("lineEditCaCrt")->setText(caPath);
+    Edit("lineEditClientCrt")->setText(crtPath);
+    Edit("lineEditClientKey")->setText(keyPath);
   };
   Edit("lineEditClientKeyPassword")->setText("  pw ");
 
   setTls(0, ca, crt, key);  // no files read
-  EXPECT_EQ(Sent("btnSetTLSOption"), Hex("1F 28 10 07 09 00 00 00 00 00 00 00 00 00 00"));
+  EXPECT_EQ(Hex(Sent("btnSetTLSOption")), Hex("1F 28 10 07 09 00 00 00 00 00 00 00 00 00 00"));
   setTls(1, "", crt, key);
-  EXPECT_EQ(Sent("btnSetTLSOption"), Hex("1F 28 54 03 00 4E 50 4B"));
+  EXPECT_EQ(Hex(Sent("btnSetTLSOption")), Hex("1F 28 54 03 00 4E 50 4B"));
   setTls(1, ca, "", "");
-  EXPECT_EQ(Sent("btnSetTLSOption"), Hex("1F 28 54 05 00 4E 50 4B 43 41"));
+  EXPECT_EQ(Hex(Sent("btnSetTLSOption")), Hex("1F 28 54 05 00 4E 50 4B 43 41"));
   // Both ways: the key password arrives trimmed, no 00 after it.
   setTls(2, ca, crt, key);
-  EXPECT_EQ(Sent("btnSetTLSOption"),
+  EXPECT_EQ(Hex(Sent("btnSetTLSOption")),
             Hex("1F 28 10 07 13 00 02 02 00 03 00 03 00 02 00 43 41 43 52 54 4B 45 59 70 77"));
   setTls(2, "", "", "");  // 15 bytes and the password
-  EXPECT_EQ(Sent("btnSetTLSOption"),
+  EXPECT_EQ(Hex(Sent("btnSetTLSOption")),
             Hex("1F 28 10 07 0B 00 02 00 00 00 00 00 00 02 00 70 77"));
-  EXPECT_TRUE(harness.warnings.isEmpty());
+  EXPECT_TRUE(rig.Warnings().isEmpty());
 }
 
 TEST_F(MqttPage, AFileThatCannotBeReadStopsTheRequest) {
-  const std::string ca = WriteFile("ca.crt", "CA");
-  const std::string crt = WriteFile("client.crt", "CRT");
-  const std::string empty = WriteFile("empty.key", "");
-  const std::string missing = harness.Path("missing.key");
+  const QString ca = rig.WriteFile("ca.crt", "CA");
+  const QString crt = rig.WriteFile("client.crt", "CRT");
+  const QString empty = rig.WriteFile("empty.key", "");
+  const QString missing = rig.Path("missing.key");
   struct Case {
     int option;
-    std::string ca, crt, key;
+    QString ca, crt, key;
     QString warning;
   } cases[] = {
       // The CA's text has a blank before the path, the others none.
-      {1, missing, "", "", "Wraning: Unable read file " + QString::fromStdString(missing)},
-      {2, ca, missing, crt, "Wraning: Unable read file" + QString::fromStdString(missing)},
-      {2, ca, crt, missing, "Wraning: Unable read file" + QString::fromStdString(missing)},
-      {2, ca, crt, empty, "Wraning: Unable read file" + QString::fromStdString(empty)},
-      {2, empty, missing, missing, "Wraning: Unable read file " + QString::fromStdString(empty)},
-      {2, harness.Path(""), crt, crt, "Wraning: Unable read file " + QString::fromStdString(harness.Path(""))},
+      {1, missing, "", "", "Wraning: Unable read file " + missing},
+      {2, ca, missing, crt, "Wraning: Unable read file" + missing},
+      {2, ca, crt, missing, "Wraning: Unable read file" + missing},
+      {2, ca, crt, empty, "Wraning: Unable read file" + empty},
+      {2, empty, missing, missing, "Wraning: Unable read file " + empty},
+      {2, rig.Path(""), crt, crt, "Wraning: Unable read file " + rig.Path("")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning.toStdString());
     Combo("comboBoxTLSOption")->setCurrentIndex(c.option);
-    Edit("lineEditCaCrt")->setText(QString::fromStdString(c.ca));
-    Edit("lineEditClientCrt")->setText(QString::fromStdString(c.crt));
-    Edit("lineEditClientKey")->setText(QString::fromStdString(c.key));
-    harness.requests.clear();
-    harness.warnings.clear();
+    Edit("lineEditCaCrt")->setText(c.ca);
+    Edit("lineEditClientCrt")->setText(c.crt);
+    Edit("lineEditClientKey")->setText(c.key);
+    rig.requests.clear();
+    rig.messages.clear();
     Click("btnSetTLSOption");
-    EXPECT_TRUE(harness.requests.isEmpty());
-    EXPECT_EQ(harness.warnings, QStringList{c.warning});
-    EXPECT_EQ(Edit("lineEditCaCrt")->text(), QString::fromStdString(c.ca));
+    EXPECT_TRUE(rig.requests.isEmpty());
+    EXPECT_EQ(rig.Warnings(), QStringList{c.warning});
+    EXPECT_EQ(Edit("lineEditCaCrt")->text(), c.ca);
   }
 }
 
@@ -477,21 +477,21 @@ TEST_F(MqttPage, TlsFilesTooLargeForTheBufferAreNotSent) {
     SCOPED_TRACE(std::to_string(c.option) + " " + std::to_string(c.caBytes) + "+" +
                  std::to_string(c.crtBytes));
     Combo("comboBoxTLSOption")->setCurrentIndex(c.option);
-    Edit("lineEditCaCrt")->setText(QString::fromStdString(WriteFile("big.crt", QByteArray(c.caBytes, 'c'))));
+    Edit("lineEditCaCrt")->setText(rig.WriteFile("big.crt", QByteArray(c.caBytes, 'c')));
     Edit("lineEditClientCrt")->setText(
-        c.crtBytes ? QString::fromStdString(WriteFile("c.crt", QByteArray(c.crtBytes, 'r'))) : "");
+        c.crtBytes ? rig.WriteFile("c.crt", QByteArray(c.crtBytes, 'r')) : "");
     Edit("lineEditClientKey")->clear();
     Edit("lineEditClientKeyPassword")->clear();
-    harness.requests.clear();
-    harness.warnings.clear();
+    rig.requests.clear();
+    rig.messages.clear();
     Click("btnSetTLSOption");
     if (c.sent) {
-      ASSERT_EQ(harness.requests.size(), 1);
-      EXPECT_EQ(harness.requests[0].size(), 65536);
-      EXPECT_TRUE(harness.warnings.isEmpty());
+      ASSERT_EQ(rig.requests.size(), 1);
+      EXPECT_EQ(rig.requests[0].data.size(), 65536);
+      EXPECT_TRUE(rig.Warnings().isEmpty());
     } else {
-      EXPECT_TRUE(harness.requests.isEmpty());
-      EXPECT_EQ(harness.warnings, QStringList{"Wraning: File exceeds length limit"});
+      EXPECT_TRUE(rig.requests.isEmpty());
+      EXPECT_EQ(rig.Warnings(), QStringList{"Wraning: File exceeds length limit"});
     }
   }
 }
@@ -509,15 +509,15 @@ TEST_F(MqttPage, FilePickersStartAtTheFieldAndKeepItWhenCancelled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Edit(c.field)->setText("/old/place");
-    harness.openDialogs.clear();
-    harness.nextOpenFileName.clear();
+    rig.dialogs.clear();
+    rig.openFileAnswer.clear();
     Click(c.button);
     EXPECT_EQ(Edit(c.field)->text(), "/old/place");
-    harness.nextOpenFileName = "/new/file";
+    rig.openFileAnswer = "/new/file";
     Click(c.button);
     EXPECT_EQ(Edit(c.field)->text(), "/new/file");
     const QString dialog = QString("Select File | /old/place | ") + c.filter;
-    EXPECT_EQ(harness.openDialogs, (QStringList{dialog, dialog}));
+    EXPECT_EQ(rig.DialogTexts(), (QStringList{dialog, dialog}));
   }
 }
 
@@ -527,10 +527,7 @@ TEST_F(MqttPage, TheWorkerWritesTheRequestToThePort) {
         {"lineEditMqttYunUsername", "abc"}, {"lineEditMqttYunPassword", ""},
         {"lineEditMqttYunClientID", "abc"}});
   Click("btnSetMqttYunConnection");
-  ASSERT_TRUE(harness.WaitForWorker());
-  QFile port(QString::fromStdString(harness.PortFile()));
-  ASSERT_TRUE(port.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Hex(port.readAll()),
+  EXPECT_EQ(Hex(rig.WrittenToPort()),
             Hex("1F 28 54 03 00 41 00 41 1F 28 54 07 00 53 61 62 63 00 07 5B 1F 28 51 04 00 61 62"
                 " 63 00 1F 28 54 05 00 43 61 62 63 00"));
 }

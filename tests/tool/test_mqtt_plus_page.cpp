@@ -4,13 +4,14 @@
 // and buttons.
 #include "FrameMqttPlus.h"
 #include "MqttSettingsCommands.h"
-#include "PageHarness.h"
+#include "PageRig.h"
 #include "ParaForm.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -28,14 +29,14 @@ TEST_F(MqttPlusPage, FormInLayoutOrder) {
   ASSERT_EQ(layout->count(), order.size() + 1);
   for (int i = 0; i < order.size(); ++i)
     EXPECT_EQ(layout->itemAt(i)->widget()->objectName(), order[i]);
-  auto* tabs = Get<QTabWidget>("tabWidget");
+  auto* tabs = Find<QTabWidget>("tabWidget");
   ASSERT_EQ(tabs->count(), 2);
   EXPECT_EQ(tabs->tabText(0), "MQTT");
   EXPECT_EQ(tabs->tabText(1), "Aliyun");
-  EXPECT_EQ(Get<QGroupBox>("groupBoxTLS")->title(), "TLS");
+  EXPECT_EQ(Find<QGroupBox>("groupBoxTLS")->title(), "TLS");
 
   // The settings group, row by row: what stands in column 0.
-  auto* grid = qobject_cast<QGridLayout*>(Get("groupBoxMqttSettings")->layout());
+  auto* grid = qobject_cast<QGridLayout*>(Find("groupBoxMqttSettings")->layout());
   ASSERT_NE(grid, nullptr);
   const QStringList captions = {"TEST WEB",           "NTP Server",
                                 "Sub Topic",          "Child Sub Topic",
@@ -50,7 +51,7 @@ TEST_F(MqttPlusPage, FormInLayoutOrder) {
     EXPECT_EQ(qobject_cast<QPushButton*>(grid->itemAtPosition(row, 2)->widget())->text(), "Set");
   }
   for (const char* box : {"checkBoxPublishHeartBeatInfoToTopic", "checkBoxPublishTicketReplyInfoToTopic"})
-    EXPECT_EQ(Get(box)->layoutDirection(), Qt::RightToLeft) << box;
+    EXPECT_EQ(Find(box)->layoutDirection(), Qt::RightToLeft) << box;
   EXPECT_FALSE(Edit("lineEditAliyunServerPort")->isEnabled());
   for (const char* secret :
        {"lineEditMqttYunPassword", "lineEditAliyunDeviceSecret", "lineEditClientKeyPassword"})
@@ -79,11 +80,11 @@ TEST_F(MqttPlusPage, AnEmptyStoreGivesTheDefaults) {
       {"lineEditMqttHeartbeatPublishTopic", ""},
   };
   for (const auto& [name, text] : texts) EXPECT_EQ(Edit(name)->text(), text) << name.toStdString();
-  EXPECT_EQ(Get<QTabWidget>("tabWidget")->currentIndex(), 0);
+  EXPECT_EQ(Find<QTabWidget>("tabWidget")->currentIndex(), 0);
   EXPECT_EQ(Combo("cbxMqttSubscribeTopic")->currentText(), "Generate From CPU UUID");
   EXPECT_EQ(Combo("comboBoxTLSOption")->currentText(), "Use tls one-way authentication");
-  EXPECT_TRUE(Get<QCheckBox>("checkBoxPublishHeartBeatInfoToTopic")->isChecked());
-  EXPECT_TRUE(Get<QCheckBox>("checkBoxPublishTicketReplyInfoToTopic")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("checkBoxPublishHeartBeatInfoToTopic")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("checkBoxPublishTicketReplyInfoToTopic")->isChecked());
   EXPECT_TRUE(Edit("lineEditMqttHeartbeatPublishTopic")->isEnabled());
   EXPECT_TRUE(Edit("lineEditMqttTicketReplayPublishTopic")->isEnabled());
   // The broker tab: the subscribe-topic row and TLS (only its CA row).
@@ -101,19 +102,19 @@ TEST_F(MqttPlusPage, All27KeysComeBackAndSecretsAreNeverInClear) {
     texts[edit->objectName()] = (secret ? "secret-" : "text-") + edit->objectName();
     edit->setText(texts[edit->objectName()]);
   }
-  Get<QTabWidget>("tabWidget")->setCurrentIndex(1);
+  Find<QTabWidget>("tabWidget")->setCurrentIndex(1);
   Combo("cbxMqttSubscribeTopic")->setCurrentIndex(2);
   Combo("comboBoxTLSOption")->setCurrentIndex(2);
-  Get<QCheckBox>("checkBoxPublishHeartBeatInfoToTopic")->setChecked(false);
+  Find<QCheckBox>("checkBoxPublishHeartBeatInfoToTopic")->setChecked(false);
   SaveAndReload();
 
   // The disabled Aliyun port included.
   for (const auto& [name, text] : texts) EXPECT_EQ(Edit(name)->text(), text) << name.toStdString();
-  EXPECT_EQ(Get<QTabWidget>("tabWidget")->currentIndex(), 1);
+  EXPECT_EQ(Find<QTabWidget>("tabWidget")->currentIndex(), 1);
   EXPECT_EQ(Combo("cbxMqttSubscribeTopic")->currentIndex(), 2);
   EXPECT_EQ(Combo("comboBoxTLSOption")->currentIndex(), 2);
-  EXPECT_FALSE(Get<QCheckBox>("checkBoxPublishHeartBeatInfoToTopic")->isChecked());
-  EXPECT_TRUE(Get<QCheckBox>("checkBoxPublishTicketReplyInfoToTopic")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("checkBoxPublishHeartBeatInfoToTopic")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("checkBoxPublishTicketReplyInfoToTopic")->isChecked());
   // The rules follow what was loaded.
   EXPECT_FALSE(Edit("lineEditMqttHeartbeatPublishTopic")->isEnabled());
   EXPECT_TRUE(Edit("lineEditMqttTicketReplayPublishTopic")->isEnabled());
@@ -121,9 +122,9 @@ TEST_F(MqttPlusPage, All27KeysComeBackAndSecretsAreNeverInClear) {
   EXPECT_TRUE(Shown("lineEditMqttChildSubTopic"));
   EXPECT_TRUE(Shown("lineEditClientKeyPassword"));
 
-  const QByteArray stored = harness.StoreFileBytes();
+  const QByteArray stored = rig.StoreFileText();
   EXPECT_FALSE(stored.contains("secret-")) << stored.constData();
-  auto store = harness.Store();
+  auto store = rig.Store();
   store->beginGroup("MqttPlus");
   QStringList keys = store->childKeys();
   QStringList want = {
@@ -171,7 +172,7 @@ TEST_F(MqttPlusPage, ConnectionTabsSendServerCredentialsAndClientId) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fill(c.fields);
-    EXPECT_EQ(Sent(c.button), Hex(c.hex));
+    EXPECT_EQ(Hex(Sent(c.button)), Hex(c.hex));
   }
 }
 
@@ -202,11 +203,11 @@ TEST_F(MqttPlusPage, PublishTopicsCarryTheirSwitch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Edit(c.field)->setText(c.topic);
-    Get<QCheckBox>(c.box)->setChecked(c.checked);
+    Find<QCheckBox>(c.box)->setChecked(c.checked);
     // The field greys with its box at once and keeps its text.
     EXPECT_EQ(Edit(c.field)->isEnabled(), c.checked);
     EXPECT_EQ(Edit(c.field)->text(), c.topic);
-    EXPECT_EQ(Sent(c.button), Hex(c.hex));
+    EXPECT_EQ(Hex(Sent(c.button)), Hex(c.hex));
   }
 }
 
@@ -220,12 +221,12 @@ TEST_F(MqttPlusPage, ATopicLeavingNoRoomForItsSwitchSendsNothing) {
   for (const auto& [field, button] : cases) {
     SCOPED_TRACE(field);
     Edit(field)->setText(QString(4085, 'x'));  // 4092 bytes of the 4096
-    harness.warnings.clear();
-    EXPECT_EQ(Sent(button), "");
-    EXPECT_TRUE(harness.requests.isEmpty());
-    EXPECT_EQ(harness.warnings, QStringList{"Wraning: String exceeds length limit"});
+    rig.messages.clear();
+    ExpectNothingSent(button);
+    EXPECT_TRUE(rig.requests.isEmpty());
+    EXPECT_EQ(rig.Warnings(), QStringList{"Wraning: String exceeds length limit"});
     Edit(field)->setText(QString(4082, 'x'));  // topic and switch fill the buffer exactly
-    EXPECT_EQ(Sent(button).size(), Hex(QByteArray(4096, 0)).size());
+    EXPECT_EQ(Sent(button).size(), 4096);
   }
 }
 
@@ -235,37 +236,37 @@ TEST_F(MqttPlusPage, OptionRowsAndTlsSendTheirCommands) {
         {"lineEditMqttHeartbeatInterval", "30"}, {"lineEditMqttKeepAliveInterval", "-1"}});
   Combo("cbxMqttSubscribeTopic")->setCurrentIndex(1);
 
-  EXPECT_EQ(Sent("btnMqttSetNtpServer"),
+  EXPECT_EQ(Hex(Sent("btnMqttSetNtpServer")),
             Hex("1F 28 54 0E 00 54 31 39 32 2E 31 36 38 2E 31 2E 31 00 EC"));
-  EXPECT_EQ(Sent("btnMqttSetTestWeb"), Hex("1F 28 54 02 00 44 00"));
-  EXPECT_EQ(Sent("btnMqttSetSubscribeTopic"),
+  EXPECT_EQ(Hex(Sent("btnMqttSetTestWeb")), Hex("1F 28 54 02 00 44 00"));
+  EXPECT_EQ(Hex(Sent("btnMqttSetSubscribeTopic")),
             Hex("1F 28 54 03 00 54 01 55 1F 28 54 03 00 49 01 48"));
-  EXPECT_EQ(Sent("btnSetMqttChildSubTopic"), Hex("1F 28 54 04 00 69 00 00 00 00"));
-  EXPECT_EQ(Sent("btnMqttSetHeartbeatInterval"), Hex("1F 28 54 05 00 48 00 00 00 1E"));
-  EXPECT_EQ(Sent("btnMqttSetKeepAliveInterval"), Hex("1F 28 54 05 00 50 FF FF FF FF"));
+  EXPECT_EQ(Hex(Sent("btnSetMqttChildSubTopic")), Hex("1F 28 54 04 00 69 00 00 00 00"));
+  EXPECT_EQ(Hex(Sent("btnMqttSetHeartbeatInterval")), Hex("1F 28 54 05 00 48 00 00 00 1E"));
+  EXPECT_EQ(Hex(Sent("btnMqttSetKeepAliveInterval")), Hex("1F 28 54 05 00 50 FF FF FF FF"));
   Combo("comboBoxTLSOption")->setCurrentIndex(0);
-  EXPECT_EQ(Sent("btnSetTLSOption"), Hex("1F 28 10 07 09 00 00 00 00 00 00 00 00 00 00"));
+  EXPECT_EQ(Hex(Sent("btnSetTLSOption")), Hex("1F 28 10 07 09 00 00 00 00 00 00 00 00 00 00"));
   Combo("comboBoxTLSOption")->setCurrentIndex(1);
   Edit("lineEditCaCrt")->clear();
-  EXPECT_EQ(Sent("btnSetTLSOption"), Hex("1F 28 54 03 00 4E 50 4B"));
+  EXPECT_EQ(Hex(Sent("btnSetTLSOption")), Hex("1F 28 54 03 00 4E 50 4B"));
 
   // a missing client certificate stops the request.
-  const std::string ca = WriteFile("ca.crt", "CA");
+  const QString ca = rig.WriteFile("ca.crt", "CA");
   Combo("comboBoxTLSOption")->setCurrentIndex(2);
-  Edit("lineEditCaCrt")->setText(QString::fromStdString(ca));
+  Edit("lineEditCaCrt")->setText(ca);
   Edit("lineEditClientCrt")->setText("/no/such/client.crt");
-  EXPECT_EQ(Sent("btnSetTLSOption"), "");
-  EXPECT_EQ(harness.warnings, QStringList{"Wraning: Unable read file/no/such/client.crt"});
+  ExpectNothingSent("btnSetTLSOption");
+  EXPECT_EQ(rig.Warnings(), QStringList{"Wraning: Unable read file/no/such/client.crt"});
 
-  harness.nextOpenFileName = "/picked/client.key";
+  rig.openFileAnswer = "/picked/client.key";
   Click("btnSelectClientKey");
   EXPECT_EQ(Edit("lineEditClientKey")->text(), "/picked/client.key");
-  EXPECT_EQ(harness.openDialogs,
+  EXPECT_EQ(rig.DialogTexts(),
             QStringList{"Select File |  | key file(*.key);;All File(*.*)"});
 }
 
 TEST_F(MqttPlusPage, TabRuleSwapsTheSubscribeRowsAndTls) {
-  auto* tabs = Get<QTabWidget>("tabWidget");
+  auto* tabs = Find<QTabWidget>("tabWidget");
   for (int tab : {1, 0, 1}) {
     tabs->setCurrentIndex(tab);
     for (const char* w : {"labelMqttSubscribeTopic", "cbxMqttSubscribeTopic",

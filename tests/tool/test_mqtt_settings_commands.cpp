@@ -3,6 +3,7 @@
 // command tables; rows marked "layout" are
 // composed by hand from the field tables.
 #include "MqttSettingsCommands.h"
+#include "PageRig.h"
 #include "PageSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,12 @@
 #include <string>
 #include <utility>
 
+using tooltest::Hex;
+
 namespace {
 
 using Build = std::function<bool(ZukIOSettingPackage&)>;
 
-QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
-QString Hex(const char* text) { return Hex(QByteArray::fromHex(text)); }
 const uint8_t* U8(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 
 struct Row {

@@ -2,7 +2,7 @@
 // frames that follow the choice, the address, name and priority commands
 // as the printer receives them, and what survives a restart.
 #include "FrameNetwork.h"
-#include "PageTestRig.h"
+#include "PageRig.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -12,36 +12,28 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+using namespace tooltest;
+
 namespace {
 
 const char* const kRows[] = {"IPAddress", "NetMask", "Gateway", "MainDNS", "SecondDNS"};
 
-class NetworkPage : public ::testing::Test {
+class NetworkPage : public PageTest<FrameNetwork> {
  protected:
-  NetworkPage() { page.loadSettings(rig.Store().get()); }
-
   QLineEdit* Byte(const char* interface, const char* row, int d) {
-    return page.findChild<QLineEdit*>(
-        QStringLiteral("lineEdit_Network_%1%2_D%3").arg(interface).arg(row).arg(d));
+    return Edit(QStringLiteral("lineEdit_Network_%1%2_D%3").arg(interface).arg(row).arg(d));
   }
   // Types an address into one row: "192.168.1.87".
   void SetRow(const char* interface, const char* row, const QString& address) {
     const QStringList parts = address.split('.');
     for (int d = 0; d < 4; ++d) Byte(interface, row, d)->setText(parts[d]);
   }
-  QRadioButton* Radio(const QString& name) { return page.findChild<QRadioButton*>(name); }
+  QRadioButton* Radio(const QString& name) { return Find<QRadioButton>(name); }
   QFrame* Frame(const QString& interface) {
-    return page.findChild<QFrame*>("frame_Network_" + interface + "NetworkInterfaceAddresses");
+    return Find<QFrame>("frame_Network_" + interface + "NetworkInterfaceAddresses");
   }
-  QListWidget* List() { return page.findChild<QListWidget*>("listWidgetNetworkPriority"); }
-  QStringList Rows() {
-    QStringList rows;
-    for (int i = 0; i < List()->count(); ++i) rows << List()->item(i)->text();
-    return rows;
-  }
-
-  PageTestRig rig;
-  FrameNetwork page;
+  QListWidget* List() { return Find<QListWidget>("listWidgetNetworkPriority"); }
+  QStringList Rows() { return RowTexts(List()); }
 };
 
 const QStringList kDefaultRows = {"GPRS", "Ethernet(Ethernet)", "WiFi"};
@@ -58,7 +50,7 @@ TEST_F(NetworkPage, AnEmptyStoreGivesTheDefaults) {
       EXPECT_EQ(typed.join('.'), defaults[r]);
     }
   }
-  EXPECT_EQ(page.findChild<QLineEdit*>("lineEdit_Network_PrinterNetworkName")->text(), "Printer");
+  EXPECT_EQ(Edit("lineEdit_Network_PrinterNetworkName")->text(), "Printer");
   EXPECT_EQ(Rows(), kDefaultRows);
   EXPECT_EQ(List()->currentRow(), -1);
 }
@@ -88,16 +80,16 @@ TEST_F(NetworkPage, EachChoiceOpensOrClosesItsOwnFrameOnly) {
   // Outside the frames everything stays usable.
   for (const char* name :
        {"btnSetEthernetIP", "btnSetWiFiIP", "btnSetPrinterNetworkName", "btnSetNetworkPriority"})
-    EXPECT_TRUE(page.findChild<QPushButton*>(name)->isEnabled()) << name;
-  EXPECT_TRUE(page.findChild<QLineEdit*>("lineEdit_Network_PrinterNetworkName")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(name)->isEnabled()) << name;
+  EXPECT_TRUE(Edit("lineEdit_Network_PrinterNetworkName")->isEnabled());
   EXPECT_TRUE(List()->isEnabled());
 }
 
 TEST_F(NetworkPage, DhcpSendsTheInterfaceAloneWhateverTheFieldsHold) {
   SetRow("Ethernet", "IPAddress", "1.2.3.4");
   SetRow("WiFi", "NetMask", "x.y.z.w");
-  EXPECT_EQ(rig.Press(&page, "btnSetEthernetIP"), Hex("1F 28 0F 05 00 1F 49 00 00 56"));
-  EXPECT_EQ(rig.Press(&page, "btnSetWiFiIP"), Hex("1F 28 0F 05 00 1F 49 01 00 57"));
+  EXPECT_EQ(Sent("btnSetEthernetIP"), FromHex("1F 28 0F 05 00 1F 49 00 00 56"));
+  EXPECT_EQ(Sent("btnSetWiFiIP"), FromHex("1F 28 0F 05 00 1F 49 01 00 57"));
 }
 
 TEST_F(NetworkPage, FixedAddressSendsTheFiveAddressesOfItsOwnInterface) {
@@ -110,16 +102,14 @@ TEST_F(NetworkPage, FixedAddressSendsTheFiveAddressesOfItsOwnInterface) {
   }
   // The other interface's fields differ, so a mix-up shows.
   SetRow("WiFi", "SecondDNS", "10.0.0.9");
-  EXPECT_EQ(rig.Press(&page, "btnSetEthernetIP").toHex(' '),
-            Hex("1F 28 0F 19 00 1F 49 00 01 C0 A8 01 57 FF FF FF 00 C0 A8 01 01 C0 A8 01 01 "
-                "C0 A8 01 01 FE")
-                .toHex(' '));
+  EXPECT_EQ(Hex(Sent("btnSetEthernetIP")),
+            "1F 28 0F 19 00 1F 49 00 01 C0 A8 01 57 FF FF FF 00 C0 A8 01 01 C0 A8 01 01 "
+            "C0 A8 01 01 FE");
   SetRow("WiFi", "SecondDNS", "192.168.1.1");
   SetRow("Ethernet", "IPAddress", "10.0.0.1");
-  EXPECT_EQ(rig.Press(&page, "btnSetWiFiIP").toHex(' '),
-            Hex("1F 28 0F 19 00 1F 49 01 01 C0 A8 01 57 FF FF FF 00 C0 A8 01 01 C0 A8 01 01 "
-                "C0 A8 01 01 FF")
-                .toHex(' '));
+  EXPECT_EQ(Hex(Sent("btnSetWiFiIP")),
+            "1F 28 0F 19 00 1F 49 01 01 C0 A8 01 57 FF FF FF 00 C0 A8 01 01 C0 A8 01 01 "
+            "C0 A8 01 01 FF");
 }
 
 TEST_F(NetworkPage, AnAddressFieldSendsTheLowByteOfItsNumber) {
@@ -131,45 +121,45 @@ TEST_F(NetworkPage, AnAddressFieldSendsTheLowByteOfItsNumber) {
   for (const auto& [text, byte] : cases) {
     SCOPED_TRACE(text);
     Byte("Ethernet", "Gateway", 2)->setText(text);
-    const QByteArray sent = rig.Press(&page, "btnSetEthernetIP");
+    const QByteArray sent = Sent("btnSetEthernetIP");
     ASSERT_EQ(sent.size(), 30);
     EXPECT_EQ(uint8_t(sent[5 + 4 + 8 + 2]), byte);  // third byte of the gateway
   }
 }
 
 TEST_F(NetworkPage, PrinterNetworkName) {
-  auto* name = page.findChild<QLineEdit*>("lineEdit_Network_PrinterNetworkName");
-  EXPECT_EQ(rig.Press(&page, "btnSetPrinterNetworkName"),
-            Hex("1F 28 0F 0B 00 1F 4E 50 72 69 6E 74 65 72 00 17"));
+  auto* name = Edit("lineEdit_Network_PrinterNetworkName");
+  EXPECT_EQ(Sent("btnSetPrinterNetworkName"),
+            FromHex("1F 28 0F 0B 00 1F 4E 50 72 69 6E 74 65 72 00 17"));
   name->setText("");
-  EXPECT_EQ(rig.Press(&page, "btnSetPrinterNetworkName"), Hex("1F 28 0F 04 00 1F 4E 00 51"));
+  EXPECT_EQ(Sent("btnSetPrinterNetworkName"), FromHex("1F 28 0F 04 00 1F 4E 00 51"));
   name->setText(QString(128, 'n') + QString(72, 'x'));
-  EXPECT_EQ(rig.Press(&page, "btnSetPrinterNetworkName"),
-            SettingsPacket(Hex("1F 4E") + QByteArray(128, 'n') + Hex("00")));
-  EXPECT_EQ(rig.writes.last().size(), 137);
+  const QByteArray longest = Sent("btnSetPrinterNetworkName");
+  EXPECT_EQ(longest, SettingsPacket(FromHex("1F 4E") + QByteArray(128, 'n') + FromHex("00")));
+  EXPECT_EQ(longest.size(), 137);
 }
 
 TEST_F(NetworkPage, PriorityFollowsTheRowsAsMoved) {
-  EXPECT_EQ(rig.Press(&page, "btnSetNetworkPriority"), Hex("1F 28 10 06 05 00 47 2C 45 2C 57"));
+  EXPECT_EQ(Sent("btnSetNetworkPriority"), FromHex("1F 28 10 06 05 00 47 2C 45 2C 57"));
 
   // No current row: neither button moves anything.
-  page.findChild<QPushButton*>("btnNetworkMoveUp")->click();
-  page.findChild<QPushButton*>("btnNetworkMoveDown")->click();
+  Click("btnNetworkMoveUp");
+  Click("btnNetworkMoveDown");
   EXPECT_EQ(Rows(), kDefaultRows);
 
   // The moved row stays current, so each press moves it on.
   List()->setCurrentRow(2);
-  page.findChild<QPushButton*>("btnNetworkMoveUp")->click();
+  Click("btnNetworkMoveUp");
   EXPECT_EQ(List()->currentRow(), 1);
-  page.findChild<QPushButton*>("btnNetworkMoveUp")->click();
+  Click("btnNetworkMoveUp");
   EXPECT_EQ(List()->currentRow(), 0);
-  page.findChild<QPushButton*>("btnNetworkMoveUp")->click();  // already first
+  Click("btnNetworkMoveUp");  // already first
   EXPECT_EQ(Rows(), (QStringList{"WiFi", "GPRS", "Ethernet(Ethernet)"}));
-  EXPECT_EQ(rig.Press(&page, "btnSetNetworkPriority"), Hex("1F 28 10 06 05 00 57 2C 47 2C 45"));
+  EXPECT_EQ(Sent("btnSetNetworkPriority"), FromHex("1F 28 10 06 05 00 57 2C 47 2C 45"));
 
   List()->setCurrentRow(1);
-  page.findChild<QPushButton*>("btnNetworkMoveDown")->click();
-  page.findChild<QPushButton*>("btnNetworkMoveDown")->click();  // already last
+  Click("btnNetworkMoveDown");
+  Click("btnNetworkMoveDown");  // already last
   EXPECT_EQ(Rows(), (QStringList{"WiFi", "Ethernet(Ethernet)", "GPRS"}));
   EXPECT_EQ(List()->currentRow(), 2);
 }
@@ -180,18 +170,18 @@ TEST_F(NetworkPage, StoredPriorityEntriesMakeTheirRows) {
     QStringList rows;
     QByteArray sent;
   } cases[] = {
-      {{"W", "E"}, {"WiFi", "Ethernet(Ethernet)"}, Hex("1F 28 10 06 03 00 57 2C 45")},
-      {{"x", "g", "1"}, {}, Hex("1F 28 10 06 00 00")},
+      {{"W", "E"}, {"WiFi", "Ethernet(Ethernet)"}, FromHex("1F 28 10 06 03 00 57 2C 45")},
+      {{"x", "g", "1"}, {}, FromHex("1F 28 10 06 00 00")},
       {{"Ethernet", "GG", "G"},
        {"Ethernet(Ethernet)", "GPRS", "GPRS"},
-       Hex("1F 28 10 06 05 00 45 2C 47 2C 47")},
+       FromHex("1F 28 10 06 05 00 45 2C 47 2C 47")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.join(',').toStdString());
     rig.Store()->setValue("FrameNetwork/listWidgetNetworkPriority", c.stored);
-    page.loadSettings(rig.Store().get());
+    page->loadSettings(rig.Store().get());
     EXPECT_EQ(Rows(), c.rows);
-    EXPECT_EQ(rig.Press(&page, "btnSetNetworkPriority"), c.sent);
+    EXPECT_EQ(Sent("btnSetNetworkPriority"), c.sent);
   }
 }
 
@@ -199,10 +189,10 @@ TEST_F(NetworkPage, WhatIsSavedLoadsBack) {
   Radio("radioButtonEthernetFixedIP")->click();
   SetRow("Ethernet", "IPAddress", "10.1.2.3");
   SetRow("WiFi", "SecondDNS", "9.x.9. 9");
-  page.findChild<QLineEdit*>("lineEdit_Network_PrinterNetworkName")->setText(" Till 4 ");
+  Edit("lineEdit_Network_PrinterNetworkName")->setText(" Till 4 ");
   List()->setCurrentRow(0);
-  page.findChild<QPushButton*>("btnNetworkMoveDown")->click();
-  page.saveSettings(rig.Store().get());
+  Click("btnNetworkMoveDown");
+  page->saveSettings(rig.Store().get());
 
   FrameNetwork again;
   again.loadSettings(rig.Store().get());
@@ -217,8 +207,7 @@ TEST_F(NetworkPage, WhatIsSavedLoadsBack) {
       for (int d = 0; d < 4; ++d) {
         const QString name =
             QStringLiteral("lineEdit_Network_%1%2_D%3").arg(interface).arg(row).arg(d);
-        EXPECT_EQ(again.findChild<QLineEdit*>(name)->text(),
-                  page.findChild<QLineEdit*>(name)->text())
+        EXPECT_EQ(again.findChild<QLineEdit*>(name)->text(), Edit(name)->text())
             << name.toStdString();
       }
   EXPECT_EQ(again.findChild<QLineEdit*>("lineEdit_Network_WiFiSecondDNS_D3")->text(), " 9");
@@ -227,13 +216,13 @@ TEST_F(NetworkPage, WhatIsSavedLoadsBack) {
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(0)->text(), "Ethernet(Ethernet)");
   EXPECT_EQ(list->item(1)->text(), "GPRS");
-  EXPECT_NE(rig.StoreFileText().find("listWidgetNetworkPriority=E, G, W"), std::string::npos)
-      << rig.StoreFileText();
+  EXPECT_TRUE(rig.StoreFileText().contains("listWidgetNetworkPriority=E, G, W"))
+      << rig.StoreFileText().constData();
 }
 
 TEST_F(NetworkPage, TheAddressReachesThePrinter) {
-  rig.Press(&page, "btnSetWiFiIP");
-  EXPECT_EQ(rig.PrinterReceived(), Hex("1F 28 0F 05 00 1F 49 01 00 57"));
+  Sent("btnSetWiFiIP");
+  EXPECT_EQ(rig.WrittenToPort(), FromHex("1F 28 0F 05 00 1F 49 01 00 57"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The black-mark page: its four remembered lengths and the bytes of its
 // eight buttons.
 #include "FrameBlackmarker.h"
-#include "PageRequests.h"
+#include "PageRig.h"
 
 #include <QLineEdit>
 
@@ -9,13 +9,7 @@ using namespace tooltest;
 
 namespace {
 
-class BlackMarkPage : public PageRequests {
- protected:
-  BlackMarkPage() { page.loadSettings(&Store()); }
-  QLineEdit* Edit(const char* name) { return Find<QLineEdit>(&page, name); }
-
-  FrameBlackmarker page;
-};
+using BlackMarkPage = PageTest<FrameBlackmarker>;
 
 TEST_F(BlackMarkPage, FirstStartSendsTheDefaultsTopToBottom) {
   EXPECT_EQ(Edit("lineEditBlackMarkerSearchDistance")->text(), "300");
@@ -25,7 +19,8 @@ TEST_F(BlackMarkPage, FirstStartSendsTheDefaultsTopToBottom) {
   for (const char* button :
        {"btnSetBlackMarkerSearchDistance", "btnSetBlackMarkerWidth",
         "btnSetCutPositionOffsetToBlackMarker", "btnSetPrintPositionOffsetToBlackMarker"})
-    Click(&page, button);
+    Click(button);
+  const QList<QByteArray> writes = rig.Writes();
   ASSERT_EQ(writes.size(), 4);
   EXPECT_EQ(Hex(writes[0]), "1F 1B 1F 81 04 05 06 60 09");  // 2400 dots
   EXPECT_EQ(Hex(writes[1]), "1F 1B 1F 82 04 05 06 18 01");  // 280 dots
@@ -45,8 +40,7 @@ TEST_F(BlackMarkPage, FixedCommandsWhateverTheFieldsHold) {
       {"btnTestPrint", "1D 0C 1B 61 01 48 45 4C 4C 4F 20 57 4F 52 4C 44 21 0A 1B 61 00 0C"},
   };
   for (const auto& [button, bytes] : cases) {
-    Click(&page, button);
-    EXPECT_EQ(TakeOne(), bytes) << button;
+    EXPECT_EQ(Hex(Sent(button)), bytes) << button;
   }
 }
 
@@ -93,8 +87,7 @@ TEST_F(BlackMarkPage, MillimetresBecomeDotsInSixteenBits) {
   };
   for (const Case& c : cases) {
     Edit(c.field)->setText(c.text);
-    Click(&page, c.button);
-    EXPECT_EQ(TakeOne(), c.bytes) << c.field << " = " << c.text;
+    EXPECT_EQ(Hex(Sent(c.button)), c.bytes) << c.field << " = " << c.text;
   }
 }
 
@@ -103,13 +96,13 @@ TEST_F(BlackMarkPage, WhatIsSavedLoadsBack) {
   Edit("lineEditBlackMarkerWidth")->setText("4 mm");
   Edit("lineEditCutPositionOffsetToBlackMarker")->setText("-3");
   Edit("lineEditPrintPositionOffsetToBlackMarker")->setText("");
-  page.saveSettings(&Store());
-  const QByteArray text = StoreFileText();
+  page->saveSettings(rig.Store().get());
+  const QByteArray text = rig.StoreFileText();
   EXPECT_TRUE(text.contains("[FrameBlackmarker]")) << text.constData();
   EXPECT_TRUE(text.contains("lineEditBlackMarkerWidth=4 mm")) << text.constData();
 
   FrameBlackmarker again;
-  again.loadSettings(&Store());
+  again.loadSettings(rig.Store().get());
   for (const char* name :
        {"lineEditBlackMarkerSearchDistance", "lineEditBlackMarkerWidth",
         "lineEditCutPositionOffsetToBlackMarker", "lineEditPrintPositionOffsetToBlackMarker"})
@@ -117,9 +110,9 @@ TEST_F(BlackMarkPage, WhatIsSavedLoadsBack) {
 }
 
 TEST_F(BlackMarkPage, TheCommandsReachThePort) {
-  Click(&page, "btnEnableBlackMarkerMode");
-  Click(&page, "btnTestCut");
-  EXPECT_EQ(Hex(WrittenToPort()), "1F 1B 1F 80 04 05 06 44 1D 56 00");
+  Click("btnEnableBlackMarkerMode");
+  Click("btnTestCut");
+  EXPECT_EQ(Hex(rig.WrittenToPort()), "1F 1B 1F 80 04 05 06 44 1D 56 00");
 }
 
 }  // namespace

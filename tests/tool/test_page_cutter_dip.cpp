@@ -2,7 +2,7 @@
 // their buttons send.
 #include "FrameCutter.h"
 #include "FrameDIP.h"
-#include "PageRequests.h"
+#include "PageRig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,28 +12,22 @@ using namespace tooltest;
 
 namespace {
 
-class CutterPage : public PageRequests {
+class CutterPage : public PageTest<FrameCutter> {
  protected:
-  CutterPage() { page.loadSettings(&Store()); }
-  QLineEdit* Edit(const char* name) { return Find<QLineEdit>(&page, name); }
-  QComboBox* Wait() { return Find<QComboBox>(&page, "comboBoxAutoAppendCutFunctionMaxWaitSecs"); }
+  QComboBox* Wait() { return Find<QComboBox>("comboBoxAutoAppendCutFunctionMaxWaitSecs"); }
   void Steps(const char* home, const char* full, const char* half) {
     Edit("lineEditHomeSteps")->setText(home);
     Edit("lineEditFullCutSteps")->setText(full);
     Edit("lineEditHalfCutSteps")->setText(half);
   }
-
-  FrameCutter page;
 };
 
 TEST_F(CutterPage, FirstStartHasEmptyStepsAndNoAutomaticCut) {
   for (const char* name : {"lineEditHomeSteps", "lineEditFullCutSteps", "lineEditHalfCutSteps"})
     EXPECT_EQ(Edit(name)->text(), "") << name;
   EXPECT_EQ(Wait()->currentText(), "Disable");
-  Click(&page, "btnSetCutterSteps");
-  EXPECT_EQ(TakeOne(), "1F 28 43 09 00 00 00 00 00 00 00 00 00 00");
-  Click(&page, "btnSetAutoAppendCutFunctionMaxWaitSecs");
-  EXPECT_EQ(TakeOne(), "1F 28 11 04 00 02 00 00 00");
+  EXPECT_EQ(Hex(Sent("btnSetCutterSteps")), "1F 28 43 09 00 00 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(Hex(Sent("btnSetAutoAppendCutFunctionMaxWaitSecs")), "1F 28 11 04 00 02 00 00 00");
 }
 
 TEST_F(CutterPage, StepCountsAreSentAsTwentyFourBitsHighByteFirst) {
@@ -47,16 +41,13 @@ TEST_F(CutterPage, StepCountsAreSentAsTwentyFourBitsHighByteFirst) {
   };
   for (const Case& c : cases) {
     Steps(c.home, c.full, c.half);
-    Click(&page, "btnSetCutterSteps");
-    EXPECT_EQ(TakeOne(), c.bytes) << c.home << " " << c.full << " " << c.half;
+    EXPECT_EQ(Hex(Sent("btnSetCutterSteps")), c.bytes) << c.home << " " << c.full << " " << c.half;
   }
 }
 
 TEST_F(CutterPage, FeedbackAndAutomaticCutCommands) {
-  Click(&page, "btnDisableCutFeedBackFunction");
-  EXPECT_EQ(TakeOne(), "1F 28 11 02 00 01 00");
-  Click(&page, "btnEnableCutFeedBackFunction");
-  EXPECT_EQ(TakeOne(), "1F 28 11 02 00 01 02");
+  EXPECT_EQ(Hex(Sent("btnDisableCutFeedBackFunction")), "1F 28 11 02 00 01 00");
+  EXPECT_EQ(Hex(Sent("btnEnableCutFeedBackFunction")), "1F 28 11 02 00 01 02");
 
   const std::pair<int, const char*> waits[] = {
       {0, "1F 28 11 04 00 02 00 00 00"}, {1, "1F 28 11 04 00 02 01 F4 01"},
@@ -66,44 +57,41 @@ TEST_F(CutterPage, FeedbackAndAutomaticCutCommands) {
   ASSERT_EQ(Wait()->count(), 5);
   for (const auto& [index, bytes] : waits) {
     Wait()->setCurrentIndex(index);
-    Click(&page, "btnSetAutoAppendCutFunctionMaxWaitSecs");
-    EXPECT_EQ(TakeOne(), bytes) << Wait()->currentText().toStdString();
+    EXPECT_EQ(Hex(Sent("btnSetAutoAppendCutFunctionMaxWaitSecs")), bytes)
+        << Wait()->currentText().toStdString();
   }
 }
 
 TEST_F(CutterPage, WhatIsSavedLoadsBack) {
   Steps("100", "x", "");
   Wait()->setCurrentIndex(3);
-  page.saveSettings(&Store());
-  EXPECT_TRUE(StoreFileText().contains("comboBoxAutoAppendCutFunctionMaxWaitSecs=3"));
+  page->saveSettings(rig.Store().get());
+  EXPECT_TRUE(rig.StoreFileText().contains("comboBoxAutoAppendCutFunctionMaxWaitSecs=3"));
 
   FrameCutter again;
-  again.loadSettings(&Store());
+  again.loadSettings(rig.Store().get());
   EXPECT_EQ(again.findChild<QLineEdit*>("lineEditHomeSteps")->text(), "100");
   EXPECT_EQ(again.findChild<QLineEdit*>("lineEditFullCutSteps")->text(), "x");
   EXPECT_EQ(again.findChild<QLineEdit*>("lineEditHalfCutSteps")->text(), "");
   EXPECT_EQ(again.findChild<QComboBox*>("comboBoxAutoAppendCutFunctionMaxWaitSecs")->currentText(),
             "Max wait 1.5 seconds");
 
-  Store().setValue("FrameCutter/comboBoxAutoAppendCutFunctionMaxWaitSecs", 9);
-  again.loadSettings(&Store());
+  rig.Store()->setValue("FrameCutter/comboBoxAutoAppendCutFunctionMaxWaitSecs", 9);
+  again.loadSettings(rig.Store().get());
   EXPECT_EQ(again.findChild<QComboBox*>("comboBoxAutoAppendCutFunctionMaxWaitSecs")->currentIndex(),
             -1);
 }
 
-class DipPage : public PageRequests {
+class DipPage : public PageTest<FrameDIP> {
  protected:
-  DipPage() { page.loadSettings(&Store()); }
   QCheckBox* Switch(int bank, int sw) {
     const QByteArray name = QString("checkBox_614_DIP%1_%2").arg(bank).arg(sw).toLatin1();
-    return Find<QCheckBox>(&page, name.constData());
+    return Find<QCheckBox>(name.constData());
   }
   void SetAll(bool on) {
     for (int bank = 1; bank <= 2; ++bank)
       for (int sw = 1; sw <= 8; ++sw) Switch(bank, sw)->setChecked(on);
   }
-
-  FrameDIP page;
 };
 
 TEST_F(DipPage, FirstStartSendsTheFactorySwitches) {
@@ -112,8 +100,8 @@ TEST_F(DipPage, FirstStartSendsTheFactorySwitches) {
     EXPECT_EQ(Switch(1, sw)->isChecked(), dip1[sw - 1]) << sw;
     EXPECT_FALSE(Switch(2, sw)->isChecked()) << sw;
   }
-  Click(&page, "btnSet614DIPSwitch");
-  EXPECT_EQ(TakeOne(), "1D 28 45 13 00 03 09 31 31 31 30 31 31 31 30 0A 30 30 30 30 30 30 30 30");
+  EXPECT_EQ(Hex(Sent("btnSet614DIPSwitch")),
+            "1D 28 45 13 00 03 09 31 31 31 30 31 31 31 30 0A 30 30 30 30 30 30 30 30");
 }
 
 TEST_F(DipPage, SwitchEightComesFirstInEachBank) {
@@ -136,25 +124,24 @@ TEST_F(DipPage, SwitchEightComesFirstInEachBank) {
   for (const Case& c : cases) {
     SetAll(false);
     for (auto [bank, sw] : c.on) Switch(bank, sw)->setChecked(true);
-    Click(&page, "btnSet614DIPSwitch");
-    EXPECT_EQ(TakeOne(), c.bytes) << c.what;
+    EXPECT_EQ(Hex(Sent("btnSet614DIPSwitch")), c.bytes) << c.what;
   }
   SetAll(true);
-  Click(&page, "btnSet614DIPSwitch");
-  EXPECT_EQ(TakeOne(), "1D 28 45 13 00 03 09 31 31 31 31 31 31 31 31 0A 31 31 31 31 31 31 31 31");
+  EXPECT_EQ(Hex(Sent("btnSet614DIPSwitch")),
+            "1D 28 45 13 00 03 09 31 31 31 31 31 31 31 31 0A 31 31 31 31 31 31 31 31");
 }
 
 TEST_F(DipPage, WhatIsSavedLoadsBackAndReachesThePort) {
   SetAll(false);
   Switch(1, 3)->setChecked(true);
   Switch(2, 6)->setChecked(true);
-  page.saveSettings(&Store());
-  const QByteArray text = StoreFileText();
+  page->saveSettings(rig.Store().get());
+  const QByteArray text = rig.StoreFileText();
   EXPECT_TRUE(text.contains("checkBox_614_DIP1_3=true")) << text.constData();
   EXPECT_TRUE(text.contains("checkBox_614_DIP1_2=false")) << text.constData();
 
   FrameDIP again;
-  again.loadSettings(&Store());
+  again.loadSettings(rig.Store().get());
   for (int bank = 1; bank <= 2; ++bank)
     for (int sw = 1; sw <= 8; ++sw) {
       const QString name = QString("checkBox_614_DIP%1_%2").arg(bank).arg(sw);
@@ -163,7 +150,7 @@ TEST_F(DipPage, WhatIsSavedLoadsBackAndReachesThePort) {
           << name.toStdString();
     }
   again.findChild<QAbstractButton*>("btnSet614DIPSwitch")->click();
-  EXPECT_EQ(Hex(WrittenToPort()),
+  EXPECT_EQ(Hex(rig.WrittenToPort()),
             "1D 28 45 13 00 03 09 30 30 30 30 30 31 30 30 0A 30 30 31 30 30 30 30 30");
 }
 

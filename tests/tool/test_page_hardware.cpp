@@ -1,7 +1,7 @@
 // The hardware page: its thirty remembered fields and the one 31-byte
 // hardware packet that "Set" sends.
 #include "FrameHardware.h"
-#include "PageRequests.h"
+#include "PageRig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,18 +23,10 @@ const char* kChecks[] = {"chkBluetoothFunction",  "chkCutterFunction",    "chkPa
                          "chkPrintMode",          "chkCutMode",           "chkCoverLockMode",
                          "chkFontMaxEnlargement", "chkMotorStepDetection"};
 
-class HardwarePage : public PageRequests {
+class HardwarePage : public PageTest<FrameHardware> {
  public:
-  HardwarePage() { page.loadSettings(&Store()); }
-  QLineEdit* Edit(const char* name) { return Find<QLineEdit>(&page, name); }
-  QComboBox* Combo(const char* name) { return Find<QComboBox>(&page, name); }
-  QCheckBox* Check(const char* name) { return Find<QCheckBox>(&page, name); }
-  QByteArray Set() {
-    Click(&page, "btnSet");
-    return FromHex(TakeOne().toLatin1().constData());
-  }
-
-  FrameHardware page;
+  QCheckBox* Check(const char* name) { return Find<QCheckBox>(name); }
+  QByteArray Set() { return Sent("btnSet"); }
 };
 
 TEST_F(HardwarePage, FirstStartShowsTheDefaultsAndSendsTheirPacket) {
@@ -52,8 +44,7 @@ TEST_F(HardwarePage, FirstStartShowsTheDefaultsAndSendsTheirPacket) {
   EXPECT_EQ(Edit("lineEditBeepOnTime")->text(), "1000");
   EXPECT_EQ(Edit("lineEditBeepOffTime")->text(), "500");
 
-  Click(&page, "btnSet");
-  EXPECT_EQ(TakeOne(), kDefaultPacket);
+  EXPECT_EQ(Hex(Sent("btnSet")), kDefaultPacket);
 }
 
 TEST_F(HardwarePage, TheCheckBoxesSetOnlyTheMask) {
@@ -127,14 +118,12 @@ TEST_F(HardwarePage, EachFieldLandsInItsBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    page.loadSettings(&Store());  // back to the defaults
+    page->loadSettings(rig.Store().get());  // back to the defaults
     c.set(*this);
     QByteArray packet = Set();
     ASSERT_EQ(packet.size(), 31);
     EXPECT_EQ(Hex(packet.mid(c.offset, FromHex(c.bytes).size())), c.bytes);
-    uint8_t x = 0;
-    for (int i = 11; i <= 29; ++i) x ^= uint8_t(packet[i]);
-    EXPECT_EQ(uint8_t(packet[30]), x) << "the closing XOR covers the values";
+    EXPECT_EQ(uint8_t(packet[30]), XorOf(packet, 11, 19)) << "the closing XOR covers the values";
   }
 }
 
@@ -159,11 +148,11 @@ TEST_F(HardwarePage, WhatIsSavedLoadsBack) {
   Combo("cbxPrintSpeed")->setEditText("275");  // not among the items
   Edit("lineEditHeatOnTime")->setText("9x");
   Edit("lineEditBeepOffTime")->setText("");
-  page.saveSettings(&Store());
+  page->saveSettings(rig.Store().get());
   const QByteArray sent = Set();
 
   FrameHardware again;
-  again.loadSettings(&Store());
+  again.loadSettings(rig.Store().get());
   for (const char* check : kChecks)
     EXPECT_EQ(again.findChild<QCheckBox*>(check)->isChecked(), Check(check)->isChecked()) << check;
   EXPECT_EQ(again.findChild<QComboBox*>("cbxCutterFunction")->currentIndex(), 1);
@@ -172,26 +161,26 @@ TEST_F(HardwarePage, WhatIsSavedLoadsBack) {
   EXPECT_EQ(again.findChild<QLineEdit*>("lineEditHeatOnTime")->text(), "9x");
   EXPECT_EQ(again.findChild<QLineEdit*>("lineEditBeepOffTime")->text(), "");
   again.findChild<QAbstractButton*>("btnSet")->click();
-  EXPECT_EQ(TakeOne(), Hex(sent)) << "the reloaded page sends what the saved one did";
+  EXPECT_EQ(Hex(rig.TakeWrite()), Hex(sent)) << "the reloaded page sends what the saved one did";
 
   // How the store holds them: states as booleans, indexes as numbers, the
   // speed as its text.
-  const QByteArray text = StoreFileText();
+  const QByteArray text = rig.StoreFileText();
   for (const char* line : {"chkCutBeep=true", "chkBluetoothFunction=false", "cbxCutMode=3",
                            "cbxPrintSpeed=275", "lineEditMaxHeatDot=80"})
     EXPECT_TRUE(text.contains(line)) << line << "\n" << text.constData();
 }
 
 TEST_F(HardwarePage, AStoredIndexOutsideTheItemsLeavesNoCurrentItem) {
-  Store().setValue("FrameHardware/cbxUsbFunction", 3);
-  page.loadSettings(&Store());
+  rig.Store()->setValue("FrameHardware/cbxUsbFunction", 3);
+  page->loadSettings(rig.Store().get());
   EXPECT_EQ(Combo("cbxUsbFunction")->currentIndex(), -1);
   EXPECT_EQ(uint8_t(Set()[19]), 0xFF);
 }
 
 TEST_F(HardwarePage, ThePacketReachesThePort) {
-  Click(&page, "btnSet");
-  EXPECT_EQ(Hex(WrittenToPort()), kDefaultPacket);
+  Click("btnSet");
+  EXPECT_EQ(Hex(rig.WrittenToPort()), kDefaultPacket);
 }
 
 }  // namespace

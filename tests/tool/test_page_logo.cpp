@@ -2,7 +2,7 @@
 // bitmaps (checked dot by dot against the images as Qt reads them) and the
 // print of every stored logo.
 #include "FrameLogo.h"
-#include "PageRequests.h"
+#include "PageRig.h"
 
 #include <QFile>
 #include <QImage>
@@ -72,16 +72,10 @@ QStringList Repeat(const QString &path, int times) {
   return rows;
 }
 
-class LogoPage : public PageRequests {
+class LogoPage : public PageTest<FrameLogo> {
 protected:
-  LogoPage() { page.loadSettings(&Store()); }
-  QListWidget *List() { return Find<QListWidget>(&page, "listWidgetLogo"); }
-  QStringList Rows() {
-    QStringList rows;
-    for (int i = 0; i < List()->count(); ++i)
-      rows << List()->item(i)->text();
-    return rows;
-  }
+  QListWidget *List() { return Find<QListWidget>("listWidgetLogo"); }
+  QStringList Rows() { return RowTexts(List()); }
   // Black and white dots at random (the same each run), or one block
   // pattern for formats that blur single dots.
   QString MakeImage(const char *name, int width, int height,
@@ -97,28 +91,21 @@ protected:
     return Save(image, name);
   }
   QString Save(const QImage &image, const char *name) {
-    const QString path = QString::fromStdString(dir / name);
+    const QString path = rig.Path(name);
     EXPECT_TRUE(image.save(path, nullptr, 100)) << name;
     return path;
   }
   std::vector<Logo> Download(const QStringList &rows) {
     List()->clear();
     List()->addItems(rows);
-    Click(&page, "btnDownloadLogo");
-    EXPECT_EQ(writes.size(), 1);
-    std::vector<Logo> logos =
-        writes.isEmpty() ? std::vector<Logo>() : ParseDownload(writes[0]);
-    writes.clear();
-    return logos;
+    return ParseDownload(Sent("btnDownloadLogo"));
   }
-
-  FrameLogo page;
 };
 
 TEST_F(LogoPage, ATenByTwelveImageKeepsEightColumnsOfTwoBytes) {
   const QString path = MakeImage("ten.png", 10, 12);
-  Click(&page, "btnDownloadLogo"); // the empty list first
-  EXPECT_EQ(TakeOne(), "1C 71 00");
+  // The empty list first.
+  EXPECT_EQ(Hex(Sent("btnDownloadLogo")), "1C 71 00");
 
   std::vector<Logo> logos = Download({path});
   ASSERT_EQ(logos.size(), 1u);
@@ -128,7 +115,7 @@ TEST_F(LogoPage, ATenByTwelveImageKeepsEightColumnsOfTwoBytes) {
   for (int col = 0; col < 8; ++col)
     EXPECT_EQ(logos[0].columns[col * 2 + 1] & 0x0F, 0) << col;
   ExpectLogoShowsImage(logos[0], path);
-  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(rig.messages.isEmpty());
 }
 
 TEST_F(LogoPage, EachFormatDownloadsTheDotsOfItsImage) {
@@ -144,7 +131,7 @@ TEST_F(LogoPage, EachFormatDownloadsTheDotsOfItsImage) {
 TEST_F(LogoPage, ImagesThatGiveNoDots) {
   QImage grey(16, 8, QImage::Format_RGB32);
   grey.fill(qRgb(90, 90, 90));
-  const QString missing = QString::fromStdString(dir / "missing.png");
+  const QString missing = rig.Path("missing.png");
   const QString narrow = MakeImage("narrow.bmp", 5, 20);
   QImage tall(8, 65536, QImage::Format_Mono);
   tall.fill(1);
@@ -165,17 +152,16 @@ TEST_F(LogoPage, ImagesThatGiveNoDots) {
        {Save(tall, "over.png")},
        "1C 71 01 00 00 00 00"},
       {"not an image: an empty image",
-       {WriteFile("notes.png", "not an image"), missing,
-        WriteFile("empty.bmp", "")},
+       {rig.WriteFile("notes.png", "not an image"), missing,
+        rig.WriteFile("empty.bmp", "")},
        "1C 71 02 00 00 00 00 00 00 00 00"},
   };
   for (const Case &c : cases) {
     List()->clear();
     List()->addItems(c.rows);
-    Click(&page, "btnDownloadLogo");
-    EXPECT_EQ(TakeOne(), c.command) << c.what;
+    EXPECT_EQ(Hex(Sent("btnDownloadLogo")), c.command) << c.what;
   }
-  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(rig.messages.isEmpty());
 }
 
 TEST_F(LogoPage, TheSamePathTwiceIsTwoLogos) {
@@ -203,97 +189,83 @@ TEST_F(LogoPage, ADownloadThatCannotBeSentWholeIsNotSent) {
   for (const auto &[what, rows] : cases) {
     List()->clear();
     List()->addItems(rows);
-    Click(&page, "btnDownloadLogo");
-    EXPECT_TRUE(writes.isEmpty())
+    Click("btnDownloadLogo");
+    EXPECT_TRUE(rig.requests.isEmpty())
         << what << ": an empty request would report Write Success";
-    ASSERT_EQ(messages.size(), 1) << what;
-    EXPECT_EQ(messages[0].parent, nullptr);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(messages[0].title, "Warning");
-    EXPECT_EQ(messages[0].text, "Write failed");
-    messages.clear();
-    writes.clear();
+    ASSERT_EQ(rig.messages.size(), 1) << what;
+    EXPECT_EQ(rig.messages[0].parent, nullptr);
+    EXPECT_EQ(rig.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(rig.messages[0].title, "Warning");
+    EXPECT_EQ(rig.messages[0].text, "Write failed");
+    rig.messages.clear();
+    rig.requests.clear();
   }
 }
 
 TEST_F(LogoPage, PrintAsksForEveryStoredNumber) {
-  Click(&page, "btnPrintLogo");
-  ASSERT_EQ(writes.size(), 1);
-  const QByteArray sent = writes[0];
+  const QByteArray sent = Sent("btnPrintLogo");
   ASSERT_EQ(sent.size(), 1023);
   for (int n = 1; n <= 255; ++n) {
     const QByteArray print = sent.mid((n - 1) * 4, 4);
     EXPECT_EQ(Hex(print), Hex(QByteArray("\x1C\x70", 2) + char(n) + '\0')) << n;
   }
   EXPECT_EQ(Hex(sent.right(3)), "1B 64 03");
-  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(rig.messages.isEmpty());
 }
 
 TEST_F(LogoPage, AddAppendsTheChosenFilesAndDelRemovesOne) {
-  QList<DialogCall> calls;
-  QStringList answer = {"/img/b.png", "/img/a.bmp"};
-  ModalDialogs::setOpenFileNames([&](QWidget *parent, const QString &caption,
-                                     const QString &dir,
-                                     const QString &filter) {
-    calls << DialogCall{parent, caption, dir, filter};
-    return answer;
-  });
-  Click(&page, "btnAddLogo");
-  Click(&page, "btnAddLogo"); // the same files again: allowed
-  answer.clear();             // cancelled
-  Click(&page, "btnAddLogo");
-  ASSERT_EQ(calls.size(), 3);
-  EXPECT_EQ(calls[0].parent, nullptr);
-  EXPECT_EQ(calls[0].caption, "Add Logo");
-  EXPECT_EQ(calls[0].dir, "");
-  EXPECT_EQ(calls[0].filter, "Image Files(*.bmp *.png *.jpg)");
+  rig.openFilesAnswer = QStringList{"/img/b.png", "/img/a.bmp"};
+  Click("btnAddLogo");
+  Click("btnAddLogo"); // the same files again: allowed
+  rig.openFilesAnswer.clear(); // cancelled
+  Click("btnAddLogo");
+  ASSERT_EQ(rig.dialogs.size(), 3);
+  EXPECT_EQ(rig.dialogs[0].parent, nullptr);
+  EXPECT_EQ(rig.DialogTexts()[0], "Add Logo |  | Image Files(*.bmp *.png *.jpg)");
   EXPECT_EQ(Rows(), (QStringList{"/img/b.png", "/img/a.bmp", "/img/b.png",
                                  "/img/a.bmp"}));
 
   List()->setCurrentRow(2);
-  Click(&page, "btnDelLogo");
+  Click("btnDelLogo");
   EXPECT_EQ(Rows(), (QStringList{"/img/b.png", "/img/a.bmp", "/img/a.bmp"}));
   List()->setCurrentRow(-1);
-  Click(&page, "btnDelLogo"); // no current row: the first goes
+  Click("btnDelLogo"); // no current row: the first goes
   EXPECT_EQ(Rows(), (QStringList{"/img/a.bmp", "/img/a.bmp"}));
   List()->clear();
-  Click(&page, "btnDelLogo");
+  Click("btnDelLogo");
   EXPECT_TRUE(Rows().isEmpty());
-  EXPECT_TRUE(writes.isEmpty());
+  EXPECT_TRUE(rig.requests.isEmpty());
 }
 
 TEST_F(LogoPage, TheListIsRememberedWithoutItsStaleRows) {
   List()->addItems({"/img/1.png", "/img/2.png", "/img/3.png"});
-  page.saveSettings(&Store());
+  page->saveSettings(rig.Store().get());
   List()->setCurrentRow(-1);
-  Click(&page, "btnDelLogo");
-  page.saveSettings(&Store());
-  const QByteArray text = StoreFileText();
+  Click("btnDelLogo");
+  page->saveSettings(rig.Store().get());
+  const QByteArray text = rig.StoreFileText();
   EXPECT_TRUE(text.contains("[LOGO]")) << text.constData();
   EXPECT_TRUE(text.contains("LogoFileCount=2")) << text.constData();
   EXPECT_TRUE(text.contains("LogoFile2=/img/3.png")) << "stale keys stay";
 
   FrameLogo again;
-  Store().setValue("LOGO/LogoFileCount", 3);
-  Store().setValue("LOGO/LogoFile1", ""); // an empty path is not a row
-  again.loadSettings(&Store());
-  QStringList rows;
+  rig.Store()->setValue("LOGO/LogoFileCount", 3);
+  rig.Store()->setValue("LOGO/LogoFile1", ""); // an empty path is not a row
+  again.loadSettings(rig.Store().get());
   auto *list = again.findChild<QListWidget *>("listWidgetLogo");
-  for (int i = 0; i < list->count(); ++i)
-    rows << list->item(i)->text();
-  EXPECT_EQ(rows, (QStringList{"/img/2.png", "/img/3.png"}));
+  EXPECT_EQ(RowTexts(list), (QStringList{"/img/2.png", "/img/3.png"}));
 
-  Store().setValue("LOGO/LogoFileCount", 1);
-  again.loadSettings(&Store());
+  rig.Store()->setValue("LOGO/LogoFileCount", 1);
+  again.loadSettings(rig.Store().get());
   EXPECT_EQ(list->count(), 1) << "loading clears the list first";
 }
 
 TEST_F(LogoPage, DownloadAndPrintReachThePort) {
   const QString path = MakeImage("port.bmp", 16, 8);
   List()->addItem(path);
-  Click(&page, "btnDownloadLogo");
-  Click(&page, "btnPrintLogo");
-  const QByteArray written = WrittenToPort();
+  Click("btnDownloadLogo");
+  Click("btnPrintLogo");
+  const QByteArray written = rig.WrittenToPort();
   ASSERT_EQ(written.size(), 3 + 4 + 16 + 1023);
   std::vector<Logo> logos = ParseDownload(written.left(23));
   ASSERT_EQ(logos.size(), 1u);

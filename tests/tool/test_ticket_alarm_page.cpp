@@ -1,7 +1,7 @@
 // The received-ticket alarm page: its form, what it remembers, and the
 // three alarm commands its one button sends.
 #include "FrameReceivedTicketAlarm.h"
-#include "PageHarness.h"
+#include "PageRig.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -19,12 +19,8 @@ const char kFirstStart[] =
 
 class TicketAlarmPage : public PageTest<FrameReceivedTicketAlarm> {
  public:
-  QGroupBox* Box(const char* name) { return Get<QGroupBox>(name); }
-  QByteArray Set() {
-    harness.requests.clear();
-    Click("btnSetReceivedTicketAlarm");
-    return harness.requests.size() == 1 ? harness.requests[0] : QByteArray();
-  }
+  QGroupBox* Box(const char* name) { return Find<QGroupBox>(name); }
+  QByteArray Set() { return Sent("btnSetReceivedTicketAlarm"); }
 };
 
 TEST_F(TicketAlarmPage, FormAsTheUserReadsIt) {
@@ -48,14 +44,14 @@ TEST_F(TicketAlarmPage, FormAsTheUserReadsIt) {
       {"labelAudioAlarmStartupWaitSecs", "Alarm Startup Wait Secs"},
       {"labelAudioAlarmOffSecs", "Audio Off Secs"}};
   for (const auto& [name, caption] : labels) {
-    auto* label = Get<QLabel>(name);
+    auto* label = Find<QLabel>(name);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), caption);
     ASSERT_NE(label->buddy(), nullptr) << name;
     EXPECT_EQ(label->buddy()->objectName(), "lineEdit" + QString(name).mid(5));
   }
   EXPECT_EQ(page->findChild<QLineEdit*>("lineEditAudioAlarmOnSecs"), nullptr);
-  auto* tips = Get<QLabel>("labelTips");
+  auto* tips = Find<QLabel>("labelTips");
   EXPECT_TRUE(tips->wordWrap());
   EXPECT_EQ(tips->text(),
             "Tips: \nPress the paper feed button, open the cover, printer has error, or detect "
@@ -76,10 +72,7 @@ TEST_F(TicketAlarmPage, FirstStartSendsTheDefaultAlarmsThroughTheWorker) {
   EXPECT_TRUE(Box("groupBoxAudioAlarm")->isChecked());
 
   EXPECT_EQ(Hex(Set()), Hex(kFirstStart));
-  ASSERT_TRUE(harness.WaitForWorker());
-  QFile port(QString::fromStdString(harness.PortFile()));
-  ASSERT_TRUE(port.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Hex(port.readAll()), Hex(kFirstStart));
+  EXPECT_EQ(Hex(rig.WrittenToPort()), Hex(kFirstStart));
 }
 
 TEST_F(TicketAlarmPage, ADisabledAlarmIsSentWithItsTimes) {
@@ -134,7 +127,7 @@ TEST_F(TicketAlarmPage, FieldsAreKeptAsTypedAcrossARestart) {
   EXPECT_EQ(Edit("lineEditAudioAlarmStartedDurationSecs")->text(), "12.5");
   EXPECT_EQ(Edit("lineEditBuzzerAlarmOnSecs")->text(), "0.5");
 
-  auto store = harness.Store();
+  auto store = rig.Store();
   store->beginGroup("FrameReceivedTicketAlarm");
   QStringList keys = store->childKeys();
   keys.sort();

@@ -1,7 +1,7 @@
 // The Wi-Fi page: its remembered fields, the packets of its five buttons as
 // the printer receives them, and the texts it refuses rather than send.
 #include "FrameWiFi.h"
-#include "PageTestRig.h"
+#include "PageRig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,26 +10,15 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+using namespace tooltest;
+
 namespace {
 
-class WiFiPage : public ::testing::Test {
+class WiFiPage : public PageTest<FrameWiFi> {
  protected:
-  WiFiPage() { page.loadSettings(rig.Store().get()); }
-
-  template <class T>
-  T* W(const char* name) {
-    T* w = page.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  QLineEdit* Edit(const char* name) { return W<QLineEdit>(name); }
-  QComboBox* Combo(const char* name) { return W<QComboBox>(name); }
-  QRadioButton* Radio(const char* name) { return W<QRadioButton>(name); }
-  bool StationShown() { return !W<QGroupBox>("groupBoxWiFiSTA")->isHidden(); }
-  bool ProfessionalShown() { return !W<QGroupBox>("groupBoxWiFiSTAPRO")->isHidden(); }
-
-  PageTestRig rig;
-  FrameWiFi page;
+  QRadioButton* Radio(const char* name) { return Find<QRadioButton>(name); }
+  bool StationShown() { return Shown("groupBoxWiFiSTA"); }
+  bool ProfessionalShown() { return Shown("groupBoxWiFiSTAPRO"); }
 };
 
 const char* const kSecretFields[] = {"lineEditWiFiSTAPassword", "lineEditWifiWpaSecretKey",
@@ -46,7 +35,7 @@ TEST_F(WiFiPage, AnEmptyStoreGivesTheDefaults) {
   EXPECT_EQ(Combo("comboBoxWifiWpaEncryptionAlgorithm")->currentText(), "AES");
   EXPECT_EQ(Combo("comboBoxWifiWepAuthenticationType")->currentText(), "SHARE");
   EXPECT_TRUE(Radio("radioButtonWifiNoEncryption")->isChecked());
-  EXPECT_FALSE(W<QCheckBox>("checkBoxShowProfessionalSettings")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("checkBoxShowProfessionalSettings")->isChecked());
   EXPECT_TRUE(StationShown());
   EXPECT_FALSE(ProfessionalShown());
   for (const char* name : kSecretFields)
@@ -64,14 +53,14 @@ TEST_F(WiFiPage, WhatIsSavedLoadsBackAndNoSecretIsStoredInClear) {
   Combo("comboBoxWifiWpaEncryptionAlgorithm")->setCurrentIndex(0);
   Combo("comboBoxWifiWepAuthenticationType")->setCurrentIndex(0);
   Radio("radioButtonWifiWepEncryption")->setChecked(true);
-  W<QCheckBox>("checkBoxShowProfessionalSettings")->setChecked(true);
-  page.saveSettings(rig.Store().get());
+  Find<QCheckBox>("checkBoxShowProfessionalSettings")->setChecked(true);
+  page->saveSettings(rig.Store().get());
 
-  const std::string stored = rig.StoreFileText();
+  const QByteArray stored = rig.StoreFileText();
   for (const char* secret : {"sta-Secret-1", "p2p-Secret-2", "wpa-Secret-3", "wep-Secret-4"})
-    EXPECT_EQ(stored.find(secret), std::string::npos) << secret << " in\n" << stored;
-  EXPECT_NE(stored.find("[Wifi]"), std::string::npos) << stored;
-  EXPECT_NE(stored.find("WifiSsid=Back office"), std::string::npos) << stored;
+    EXPECT_FALSE(stored.contains(secret)) << secret << " in\n" << stored.constData();
+  EXPECT_TRUE(stored.contains("[Wifi]")) << stored.constData();
+  EXPECT_TRUE(stored.contains("WifiSsid=Back office")) << stored.constData();
 
   FrameWiFi again;
   again.loadSettings(rig.Store().get());
@@ -88,15 +77,15 @@ TEST_F(WiFiPage, WhatIsSavedLoadsBackAndNoSecretIsStoredInClear) {
 }
 
 TEST_F(WiFiPage, TheCheckBoxSwapsTheStationGroupsOnly) {
-  auto* check = W<QCheckBox>("checkBoxShowProfessionalSettings");
+  auto* check = Find<QCheckBox>("checkBoxShowProfessionalSettings");
   check->click();
   EXPECT_FALSE(StationShown());
   EXPECT_TRUE(ProfessionalShown());
   check->click();
   EXPECT_TRUE(StationShown());
   EXPECT_FALSE(ProfessionalShown());
-  EXPECT_FALSE(W<QGroupBox>("groupBoxWiFiP2P")->isHidden());
-  EXPECT_FALSE(W<QGroupBox>("groupBoxAirkiss")->isHidden());
+  EXPECT_TRUE(Shown("groupBoxWiFiP2P"));
+  EXPECT_TRUE(Shown("groupBoxAirkiss"));
 }
 
 TEST_F(WiFiPage, StationPacket) {
@@ -105,18 +94,18 @@ TEST_F(WiFiPage, StationPacket) {
     const char* password;
     QByteArray sent;
   } cases[] = {
-      {"abc", "", Hex("1F 28 0F 0A 00 1F 77 03 61 62 63 00 00 00 0B")},
-      {"abc", "pw", SettingsPacket(Hex("1F 77 03 61 62 63 03 01 02 70 77"))},
+      {"abc", "", FromHex("1F 28 0F 0A 00 1F 77 03 61 62 63 00 00 00 0B")},
+      {"abc", "pw", SettingsPacket(FromHex("1F 77 03 61 62 63 03 01 02 70 77"))},
       // Untrimmed, and counted in UTF-8 bytes.
-      {" é ", "", SettingsPacket(Hex("1F 77 04 20 C3 A9 20 00 00 00"))},
+      {" é ", "", SettingsPacket(FromHex("1F 77 04 20 C3 A9 20 00 00 00"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ssid);
     Edit("lineEditWiFiSTASSID")->setText(QString::fromUtf8(c.ssid));
     Edit("lineEditWiFiSTAPassword")->setText(c.password);
-    EXPECT_EQ(rig.Press(&page, "btnSetWiFiSTASSIDPSK").toHex(' '), c.sent.toHex(' '));
+    EXPECT_EQ(Hex(Sent("btnSetWiFiSTASSIDPSK")), Hex(c.sent));
   }
-  EXPECT_TRUE(rig.warnings.isEmpty());
+  EXPECT_TRUE(rig.Warnings().isEmpty());
 }
 
 TEST_F(WiFiPage, StationTextsPastTheirLengthsAreRefusedWithAWarning) {
@@ -134,16 +123,16 @@ TEST_F(WiFiPage, StationTextsPastTheirLengthsAreRefusedWithAWarning) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    rig.warnings.clear();
+    rig.messages.clear();
     Edit("lineEditWiFiSTASSID")->setText(c.ssid);
     Edit("lineEditWiFiSTAPassword")->setText(c.password);
     if (c.sent) {
-      QByteArray bytes = rig.Press(&page, "btnSetWiFiSTASSIDPSK");
+      QByteArray bytes = Sent("btnSetWiFiSTASSIDPSK");
       EXPECT_EQ(bytes.size(), c.ssid.toUtf8().size() + c.password.toUtf8().size() + 12);
-      EXPECT_TRUE(rig.warnings.isEmpty());
+      EXPECT_TRUE(rig.Warnings().isEmpty());
     } else {
-      rig.PressExpectingNothing(&page, "btnSetWiFiSTASSIDPSK");
-      EXPECT_EQ(rig.warnings, QStringList{"Wraning|String exceeds length limit"});
+      ExpectNothingSent("btnSetWiFiSTASSIDPSK");
+      EXPECT_EQ(rig.Warnings(), QStringList{"Wraning: String exceeds length limit"});
     }
   }
 }
@@ -157,12 +146,12 @@ TEST_F(WiFiPage, ProfessionalSecurityBytes) {
     int wpaAuthentication, wpaCipher, wepAuthentication;
     QByteArray tail;  // authentication, cipher, key length, key
   } cases[] = {
-      {"radioButtonWifiNoEncryption", 1, 1, 1, Hex("00 00 00")},
-      {"radioButtonWifiWpaEncryption", 0, 0, 1, Hex("02 00 03") + "wpa"},
-      {"radioButtonWifiWpaEncryption", 1, 1, 0, Hex("03 01 03") + "wpa"},
-      {"radioButtonWifiWpaEncryption", 0, 1, 0, Hex("02 01 03") + "wpa"},
-      {"radioButtonWifiWepEncryption", 1, 1, 0, Hex("00 01 04") + "wep!"},
-      {"radioButtonWifiWepEncryption", 0, 0, 1, Hex("01 00 04") + "wep!"},
+      {"radioButtonWifiNoEncryption", 1, 1, 1, FromHex("00 00 00")},
+      {"radioButtonWifiWpaEncryption", 0, 0, 1, FromHex("02 00 03") + "wpa"},
+      {"radioButtonWifiWpaEncryption", 1, 1, 0, FromHex("03 01 03") + "wpa"},
+      {"radioButtonWifiWpaEncryption", 0, 1, 0, FromHex("02 01 03") + "wpa"},
+      {"radioButtonWifiWepEncryption", 1, 1, 0, FromHex("00 01 04") + "wep!"},
+      {"radioButtonWifiWepEncryption", 0, 0, 1, FromHex("01 00 04") + "wep!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.radio) + " " + std::to_string(c.wpaAuthentication) +
@@ -171,8 +160,7 @@ TEST_F(WiFiPage, ProfessionalSecurityBytes) {
     Combo("comboBoxWifiWpaAuthenticationType")->setCurrentIndex(c.wpaAuthentication);
     Combo("comboBoxWifiWpaEncryptionAlgorithm")->setCurrentIndex(c.wpaCipher);
     Combo("comboBoxWifiWepAuthenticationType")->setCurrentIndex(c.wepAuthentication);
-    EXPECT_EQ(rig.Press(&page, "btnWifiSetSsid").toHex(' '),
-              SettingsPacket(Hex("1F 77 02 61 62") + c.tail).toHex(' '));
+    EXPECT_EQ(Hex(Sent("btnWifiSetSsid")), Hex(SettingsPacket(FromHex("1F 77 02 61 62") + c.tail)));
   }
 }
 
@@ -180,23 +168,23 @@ TEST_F(WiFiPage, ProfessionalKeyIsCutTo99BytesAndTheTextsToTheirLimits) {
   Radio("radioButtonWifiWpaEncryption")->setChecked(true);
   Edit("lineEditWifiWpaSecretKey")->setText(QString(100, 'k') + QString(20, 'x'));
   Edit("lineEditWifiSsid")->setText("ab");
-  EXPECT_EQ(rig.Press(&page, "btnWifiSetSsid").toHex(' '),
-            SettingsPacket(Hex("1F 77 02 61 62 03 01 63") + QByteArray(99, 'k')).toHex(' '));
+  EXPECT_EQ(Hex(Sent("btnWifiSetSsid")),
+            Hex(SettingsPacket(FromHex("1F 77 02 61 62 03 01 63") + QByteArray(99, 'k'))));
 
   // Beside a full key the SSID may have 195 bytes.
   Edit("lineEditWifiSsid")->setText(QString(195, 's'));
-  EXPECT_EQ(rig.Press(&page, "btnWifiSetSsid").size(), 195 + 99 + 12);
-  EXPECT_TRUE(rig.warnings.isEmpty());
+  EXPECT_EQ(Sent("btnWifiSetSsid").size(), 195 + 99 + 12);
+  EXPECT_TRUE(rig.Warnings().isEmpty());
   Edit("lineEditWifiSsid")->setText(QString(196, 's'));
-  rig.PressExpectingNothing(&page, "btnWifiSetSsid");
+  ExpectNothingSent("btnWifiSetSsid");
   // Without a key, 255.
   Radio("radioButtonWifiNoEncryption")->setChecked(true);
   Edit("lineEditWifiSsid")->setText(QString(255, 's'));
-  EXPECT_EQ(rig.Press(&page, "btnWifiSetSsid").size(), 255 + 12);
+  EXPECT_EQ(Sent("btnWifiSetSsid").size(), 255 + 12);
   Edit("lineEditWifiSsid")->setText(QString(256, 's'));
-  rig.PressExpectingNothing(&page, "btnWifiSetSsid");
-  EXPECT_EQ(rig.warnings, (QStringList{"Wraning|String exceeds length limit",
-                                       "Wraning|String exceeds length limit"}));
+  ExpectNothingSent("btnWifiSetSsid");
+  EXPECT_EQ(rig.Warnings(), (QStringList{"Wraning: String exceeds length limit",
+                                       "Wraning: String exceeds length limit"}));
 }
 
 TEST_F(WiFiPage, P2PPostfixAndPassword) {
@@ -204,27 +192,29 @@ TEST_F(WiFiPage, P2PPostfixAndPassword) {
     QString postfix, password;
     QByteArray sent;
   } cases[] = {
-      {"", "", Hex("1F 28 10 05 02 00 00 00")},
-      {"  abc \t", "pw", Hex("1F 28 10 05 08 00 2D 61 62 63 00 70 77 00")},
-      {"-abc", "", Hex("1F 28 10 05 06 00 2D 61 62 63 00 00")},
-      {"   ", " p ", Hex("1F 28 10 05 05 00 00 20 70 20 00")},
+      {"", "", FromHex("1F 28 10 05 02 00 00 00")},
+      {"  abc \t", "pw", FromHex("1F 28 10 05 08 00 2D 61 62 63 00 70 77 00")},
+      {"-abc", "", FromHex("1F 28 10 05 06 00 2D 61 62 63 00 00")},
+      {"   ", " p ", FromHex("1F 28 10 05 05 00 00 20 70 20 00")},
       // The "-" counts toward the 128 bytes.
-      {QString(200, 'x'), "", Hex("1F 28 10 05 82 00 2D") + QByteArray(127, 'x') + Hex("00 00")},
-      {"", QString(200, 'p'), Hex("1F 28 10 05 82 00 00") + QByteArray(128, 'p') + Hex("00")},
+      {QString(200, 'x'), "",
+       FromHex("1F 28 10 05 82 00 2D") + QByteArray(127, 'x') + FromHex("00 00")},
+      {"", QString(200, 'p'),
+       FromHex("1F 28 10 05 82 00 00") + QByteArray(128, 'p') + FromHex("00")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.postfix.toStdString());
     Edit("lineEditWiFiP2PSSIDPostfix")->setText(c.postfix);
     Edit("lineEditWiFiP2PPassword")->setText(c.password);
-    EXPECT_EQ(rig.Press(&page, "btnSetWiFiP2PSSIDPSK").toHex(' '), c.sent.toHex(' '));
+    EXPECT_EQ(Hex(Sent("btnSetWiFiP2PSSIDPSK")), Hex(c.sent));
   }
 }
 
 TEST_F(WiFiPage, AirkissReachesThePrinter) {
-  EXPECT_EQ(rig.Press(&page, "btnDisableAirkiss"), Hex("1F 28 0F 04 00 1F 4B 00 54"));
-  EXPECT_EQ(rig.Press(&page, "btnEnableAirkiss"), Hex("1F 28 0F 04 00 1F 4B 01 55"));
+  EXPECT_EQ(Sent("btnDisableAirkiss"), FromHex("1F 28 0F 04 00 1F 4B 00 54"));
+  EXPECT_EQ(Sent("btnEnableAirkiss"), FromHex("1F 28 0F 04 00 1F 4B 01 55"));
   // Through the worker to the port the port form names, in order.
-  EXPECT_EQ(rig.PrinterReceived(), Hex("1F 28 0F 04 00 1F 4B 00 54 1F 28 0F 04 00 1F 4B 01 55"));
+  EXPECT_EQ(rig.WrittenToPort(), FromHex("1F 28 0F 04 00 1F 4B 00 54 1F 28 0F 04 00 1F 4B 01 55"));
 }
 
 }  // namespace
