@@ -17,4 +17,18 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& filter);
 void setSaveFileName(SaveFileName dialog);
 
+using OpenFileName = std::function<QString(QWidget* parent, const QString& caption,
+                                            const QString& dir, const QString& filter)>;
+
+// Qt's open-file dialog unless replaced; an empty text when cancelled.
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter);
+void setOpenFileName(OpenFileName dialog);
+
+using Warning = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+
+// A warning box with an OK button unless replaced.
+void warning(QWidget* parent, const QString& title, const QString& text);
+void setWarning(Warning box);
+
 }  // namespace ModalDialogs
