@@ -13,6 +13,12 @@ std::string Hex(const QByteArray& bytes) {
   return bytes.toHex(' ').toUpper().toStdString();
 }
 
+uint8_t XorOf(const QByteArray& bytes, int from, int count) {
+  uint8_t x = 0;
+  for (int i = from; i < from + count; ++i) x ^= uint8_t(bytes[i]);
+  return x;
+}
+
 PageRig::PageRig() {
   g_workController = &controller;
   g_portForm = &portForm;

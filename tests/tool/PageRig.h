@@ -7,7 +7,9 @@
 #include "ToolTestSupport.h"
 #include "TestSupport.h"
 
+#include <QPushButton>
 #include <QSettings>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -16,6 +18,8 @@ namespace tooltest {
 // Bytes as upper-case hexadecimal pairs separated by blanks ("1F 28 0F"),
 // the way the printer's commands are written down.
 std::string Hex(const QByteArray& bytes);
+// XOR of count bytes from offset from.
+uint8_t XorOf(const QByteArray& bytes, int from, int count);
 
 struct PageRequest {
   QString kind;  // the request's name: "doWriteData", "doStudyLabelSensorStrength", ...
@@ -51,6 +55,32 @@ class PageRig {
   QStringList warnings;
   // What the open-file dialog answers.
   QString openFileAnswer;
+};
+
+// A test of one page in its rig, the page loaded from the rig's (empty)
+// store.
+template <class Page>
+class PageTest : public ::testing::Test {
+ public:
+  PageTest() {
+    auto store = rig.Store();
+    page.loadSettings(store.get());
+  }
+  template <class T>
+  T* Find(const char* name) {
+    T* widget = page.template findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  void Click(const char* button) { Find<QPushButton>(button)->click(); }
+  // Clicks a button that sends one command request and returns its bytes.
+  QByteArray Sent(const char* button) {
+    Click(button);
+    return rig.TakeWrite();
+  }
+
+  PageRig rig;
+  Page page;
 };
 
 }  // namespace tooltest

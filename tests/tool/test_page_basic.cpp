@@ -23,38 +23,15 @@ const char kFirstStartBasic[] =
     "1F 28 0F 0C 00 1F 73 01 00 00 00 00 01 FD 00 00 91 "
     "03 FF 60 00 00 00 00 00 10 00 8C 59 00 00 25 80 FD 01 00 00 00 00 00 00 C8 00 C8 00";
 
-uint8_t Xor(const QByteArray& b, int from, int count) {
-  uint8_t x = 0;
-  for (int i = from; i < from + count; ++i) x ^= uint8_t(b[i]);
-  return x;
-}
-
-class BasicPage : public ::testing::Test {
+class BasicPage : public PageTest<FrameBasic> {
  public:
-  BasicPage() {
-    auto store = rig.Store();
-    page.loadSettings(store.get());
-  }
-  template <class T>
-  T* Get(const char* name) {
-    T* w = page.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  QComboBox* Combo(const char* name) { return Get<QComboBox>(name); }
-  QLineEdit* Edit(const char* name) { return Get<QLineEdit>(name); }
+  QComboBox* Combo(const char* name) { return Find<QComboBox>(name); }
+  QLineEdit* Edit(const char* name) { return Find<QLineEdit>(name); }
   QStringList Items(const char* name) {
     QStringList items;
     for (int i = 0; i < Combo(name)->count(); ++i) items << Combo(name)->itemText(i);
     return items;
   }
-  QByteArray Click(const char* button) {
-    Get<QPushButton>(button)->click();
-    return rig.TakeWrite();
-  }
-
-  PageRig rig;
-  FrameBasic page;
 };
 
 TEST_F(BasicPage, ListsInTheirOrder) {
@@ -93,8 +70,8 @@ TEST_F(BasicPage, FirstStartShowsTheDefaults) {
   EXPECT_EQ(Combo("comboBoxDensity")->currentText(), "Normal");
   EXPECT_EQ(Combo("comboBoxCharsPerLine")->currentText(), "48");
   for (const char* box : {"checkBoxBuzzer", "checkBoxDrawer", "checkBoxCutter"}) {
-    EXPECT_TRUE(Get<QCheckBox>(box)->isChecked()) << box;
-    EXPECT_EQ(Get<QCheckBox>(box)->layoutDirection(), Qt::RightToLeft) << box;
+    EXPECT_TRUE(Find<QCheckBox>(box)->isChecked()) << box;
+    EXPECT_EQ(Find<QCheckBox>(box)->layoutDirection(), Qt::RightToLeft) << box;
   }
   EXPECT_EQ(Combo("comboBoxLineFeed")->currentText(), "LF (0x0A)");
   EXPECT_EQ(Edit("lineEditIdleTime")->text(), "0");
@@ -106,7 +83,7 @@ TEST_F(BasicPage, FirstStartShowsTheDefaults) {
   EXPECT_EQ(Combo("comboBoxPaperRollAlignment")->currentText(), "Center");
   for (const char* hidden :
        {"labelLeftMargin", "lineEditLeftMargin", "labelRightMargin", "lineEditRightMargin"})
-    EXPECT_TRUE(Get<QWidget>(hidden)->isHidden()) << hidden;
+    EXPECT_TRUE(Find<QWidget>(hidden)->isHidden()) << hidden;
 }
 
 TEST_F(BasicPage, WhatIsSavedLoadsBackUnderItsKeys) {
@@ -116,7 +93,7 @@ TEST_F(BasicPage, WhatIsSavedLoadsBackUnderItsKeys) {
   Combo("comboBoxFontType")->setCurrentIndex(3);
   Combo("comboBoxDensity")->setCurrentIndex(0);
   Combo("comboBoxCharsPerLine")->setCurrentIndex(1);
-  Get<QCheckBox>("checkBoxDrawer")->setChecked(false);
+  Find<QCheckBox>("checkBoxDrawer")->setChecked(false);
   Combo("comboBoxLineFeed")->setCurrentIndex(1);
   Edit("lineEditIdleTime")->setText("30");
   Edit("lineEditPowerOffTime")->setText("600");
@@ -198,7 +175,7 @@ TEST_F(BasicPage, StoredTextsMatchItemsExactlyOrChangeNothing) {
 }
 
 TEST_F(BasicPage, FirstStartSendsBothPacketsInOneRequest) {
-  const QByteArray sent = Click("btnSetBasicParameters");
+  const QByteArray sent = Sent("btnSetBasicParameters");
   EXPECT_EQ(Hex(sent), kFirstStartBasic);
   // The request goes to the port form's port, and the worker writes it there.
   EXPECT_EQ(rig.FilePortContent(), sent.toStdString());
@@ -212,11 +189,11 @@ TEST_F(BasicPage, EachFieldLandsInItsByte) {
     std::function<void(BasicPage&)> set;
     std::vector<std::pair<int, const char*>> bytes;  // offset, hex bytes from there
   } cases[] = {
-      {"cutter unused", [](BasicPage& t) { t.Get<QCheckBox>("checkBoxCutter")->setChecked(false); },
+      {"cutter unused", [](BasicPage& t) { t.Find<QCheckBox>("checkBoxCutter")->setChecked(false); },
        {{8, "01 00 00"}}},
-      {"buzzer unused", [](BasicPage& t) { t.Get<QCheckBox>("checkBoxBuzzer")->setChecked(false); },
+      {"buzzer unused", [](BasicPage& t) { t.Find<QCheckBox>("checkBoxBuzzer")->setChecked(false); },
        {{8, "00 01 00"}}},
-      {"drawer unused", [](BasicPage& t) { t.Get<QCheckBox>("checkBoxDrawer")->setChecked(false); },
+      {"drawer unused", [](BasicPage& t) { t.Find<QCheckBox>("checkBoxDrawer")->setChecked(false); },
        {{8, "00 00 01"}}},
       {"115200 baud", [](BasicPage& t) { t.Combo("comboBoxComBaudrate")->setCurrentIndex(5); },
        {{7, "05"}, {29, "00 01 C2 00"}}},
@@ -257,15 +234,15 @@ TEST_F(BasicPage, EachFieldLandsInItsByte) {
       page.loadSettings(store.get());
     }
     c.set(self);
-    const QByteArray sent = Click("btnSetBasicParameters");
+    const QByteArray sent = Sent("btnSetBasicParameters");
     ASSERT_EQ(sent.size(), 45);
     for (const auto& [offset, hex] : c.bytes) {
       const int n = int((std::string(hex).size() + 1) / 3);
       EXPECT_EQ(Hex(sent.mid(offset, n)), hex) << "at " << offset;
     }
-    EXPECT_EQ(uint8_t(sent[16]), Xor(sent, 5, 11)) << "settings payload XOR";
-    EXPECT_EQ(uint8_t(sent[27]), Xor(sent, 17, 10)) << "device header XOR";
-    EXPECT_EQ(uint8_t(sent[28]), Xor(sent, 29, 16)) << "device data XOR";
+    EXPECT_EQ(uint8_t(sent[16]), XorOf(sent, 5, 11)) << "settings payload XOR";
+    EXPECT_EQ(uint8_t(sent[27]), XorOf(sent, 17, 10)) << "device header XOR";
+    EXPECT_EQ(uint8_t(sent[28]), XorOf(sent, 29, 16)) << "device data XOR";
   }
 }
 
@@ -301,7 +278,7 @@ TEST_F(BasicPage, PrintWidthInEvenDotsWithTheAlignedSidesMargin) {
     Combo("comboBoxPaperRollAlignment")->setCurrentIndex(c.alignment);
     Edit("lineEditLeftMargin")->setText(c.left);
     Edit("lineEditRightMargin")->setText(c.right);
-    EXPECT_EQ(Hex(Click("btnSetPrintWidth")), c.sent);
+    EXPECT_EQ(Hex(Sent("btnSetPrintWidth")), c.sent);
   }
 }
 
@@ -313,9 +290,9 @@ TEST_F(BasicPage, OnlyTheAlignedSideShowsItsMargin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     Combo("comboBoxPaperRollAlignment")->setCurrentIndex(c.index);
-    EXPECT_EQ(!Get<QLabel>("labelLeftMargin")->isHidden(), c.left);
+    EXPECT_EQ(!Find<QLabel>("labelLeftMargin")->isHidden(), c.left);
     EXPECT_EQ(!Edit("lineEditLeftMargin")->isHidden(), c.left);
-    EXPECT_EQ(!Get<QLabel>("labelRightMargin")->isHidden(), c.right);
+    EXPECT_EQ(!Find<QLabel>("labelRightMargin")->isHidden(), c.right);
     EXPECT_EQ(!Edit("lineEditRightMargin")->isHidden(), c.right);
   }
 }

@@ -26,17 +26,12 @@ const QString kSizes[] = {"0 FontA(24)", "1 FontB(20)", "2 FontC(16)", "26", "28
 
 QByteArray Name(const char* file) { return QByteArray("customer_fonts:") + file; }
 
-class FontsPage : public ::testing::Test {
+class FontsPage : public PageTest<FrameFonts> {
  public:
-  FontsPage() {
-    auto store = rig.Store();
-    page.loadSettings(store.get());
-  }
   QComboBox* Family() { return page.findChild<QComboBox*>("comboBoxDefaultFontFamily"); }
   QComboBox* Size() { return page.findChild<QComboBox*>("comboBoxDefaultFontSize"); }
   QTableWidget* Table() { return page.findChild<QTableWidget*>("tableWidgetFonts"); }
   QLabel* FreeSpace() { return page.findChild<QLabel*>("labelFontDirFreeSpace"); }
-  void Click(const char* button) { page.findChild<QPushButton*>(button)->click(); }
   // What the worker reports, as it reaches the page.
   void List(const QStringList& lines) {
     emit rig.controller.worker()->onReadedPrinterFontFileList(lines);
@@ -52,9 +47,6 @@ class FontsPage : public ::testing::Test {
     file.write(bytes);
     return path;
   }
-
-  PageRig rig;
-  FrameFonts page;
 };
 
 TEST_F(FontsPage, FirstStartAndWhatIsSavedLoadsBack) {
@@ -220,7 +212,7 @@ TEST_F(FontsPage, AddFontWithoutAUsableFileSendsNothing) {
 }
 
 TEST_F(FontsPage, DefaultFamilyThenSize) {
-  EXPECT_EQ(Hex((Click("btnSetPrinterDefaultFont"), rig.TakeWrite())),
+  EXPECT_EQ(Hex(Sent("btnSetPrinterDefaultFont")),
             "1F 28 10 0F 00 00 00 1F 28 10 12 01 00 00");
   struct Case {
     QString family, size;
@@ -239,8 +231,7 @@ TEST_F(FontsPage, DefaultFamilyThenSize) {
     SCOPED_TRACE(c.sent);
     Family()->setEditText(c.family);
     Size()->setEditText(c.size);
-    Click("btnSetPrinterDefaultFont");
-    EXPECT_EQ(Hex(rig.TakeWrite()), c.sent);
+    EXPECT_EQ(Hex(Sent("btnSetPrinterDefaultFont")), c.sent);
   }
 }
 
@@ -250,8 +241,7 @@ TEST_F(FontsPage, DefaultFamilyThenSize) {
 TEST_F(FontsPage, AFamilyTooLongForTheRequestIsRefused) {
   Size()->setEditText("26");
   Family()->setEditText(QString(4082, 'f'));
-  Click("btnSetPrinterDefaultFont");
-  const QByteArray sent = rig.TakeWrite();
+  const QByteArray sent = Sent("btnSetPrinterDefaultFont");
   ASSERT_EQ(sent.size(), 4096);
   EXPECT_EQ(Hex(sent.right(7)), "1F 28 10 12 01 00 1A");
 

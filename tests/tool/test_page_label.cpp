@@ -24,22 +24,10 @@ using testsupport::PrinterSimulator;
 
 namespace {
 
-class LabelPage : public ::testing::Test {
+class LabelPage : public PageTest<FrameLabel> {
  public:
-  LabelPage() {
-    auto store = rig.Store();
-    page.loadSettings(store.get());
-  }
-  QComboBox* Combo(const char* name) { return page.findChild<QComboBox*>(name); }
-  QDoubleSpinBox* Spin(const char* name) { return page.findChild<QDoubleSpinBox*>(name); }
-  void Click(const char* button) {
-    QPushButton* b = page.findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr) << button;
-    b->click();
-  }
-
-  PageRig rig;
-  FrameLabel page;
+  QComboBox* Combo(const char* name) { return Find<QComboBox>(name); }
+  QDoubleSpinBox* Spin(const char* name) { return Find<QDoubleSpinBox>(name); }
 };
 
 TEST_F(LabelPage, ListsAndAdjustmentRange) {
@@ -147,12 +135,10 @@ TEST_F(LabelPage, CommandSetLettersAndSensors) {
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     Combo("comboBoxLabelCmdSet")->setCurrentIndex(i);
-    Click("btnSetLabelCmdSet");
-    EXPECT_EQ(Hex(rig.TakeWrite()), sent[i]);
+    EXPECT_EQ(Hex(Sent("btnSetLabelCmdSet")), sent[i]);
   }
   Combo("comboBoxLabelModeSensorSelection")->setCurrentIndex(1);
-  Click("btnSetLabelModeSensorSelection");
-  EXPECT_EQ(Hex(rig.TakeWrite()), "1F 28 4C 03 00 53 01 52");
+  EXPECT_EQ(Hex(Sent("btnSetLabelModeSensorSelection")), "1F 28 4C 03 00 53 01 52");
 
   // A damaged stored index leaves no current item: no language to set,
   // and any sensor but the first.
@@ -160,10 +146,8 @@ TEST_F(LabelPage, CommandSetLettersAndSensors) {
   store->setValue("FrameLabel/LabelCmdSet", 9);
   store->setValue("FrameLabel/comboBoxLabelModeSensorSelection", 9);
   page.loadSettings(store.get());
-  Click("btnSetLabelCmdSet");
-  EXPECT_EQ(Hex(rig.TakeWrite()), "");
-  Click("btnSetLabelModeSensorSelection");
-  EXPECT_EQ(Hex(rig.TakeWrite()), "1F 28 4C 03 00 53 01 52");
+  EXPECT_EQ(Hex(Sent("btnSetLabelCmdSet")), "");
+  EXPECT_EQ(Hex(Sent("btnSetLabelModeSensorSelection")), "1F 28 4C 03 00 53 01 52");
 }
 
 TEST_F(LabelPage, PositionsInDotsTearFirst) {
@@ -182,8 +166,7 @@ TEST_F(LabelPage, PositionsInDotsTearFirst) {
     SCOPED_TRACE(c.sent);
     Spin("doubleSpinBoxLabelPrintPositionAdjustment")->setValue(c.print);
     Spin("doubleSpinBoxLabelTearPositionAdjustment")->setValue(c.tear);
-    Click("btnSetLabelPositionAdjustment");
-    EXPECT_EQ(Hex(rig.TakeWrite()), c.sent);
+    EXPECT_EQ(Hex(Sent("btnSetLabelPositionAdjustment")), c.sent);
   }
 }
 

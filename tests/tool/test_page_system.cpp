@@ -11,34 +11,18 @@ using namespace tooltest;
 
 namespace {
 
-uint8_t Xor(const QByteArray& b, int from, int count) {
-  uint8_t x = 0;
-  for (int i = from; i < from + count; ++i) x ^= uint8_t(b[i]);
-  return x;
-}
-
-class SystemPage : public ::testing::Test {
+class SystemPage : public PageTest<FrameSystem> {
  public:
-  SystemPage() {
-    auto store = rig.Store();
-    page.loadSettings(store.get());
-  }
-  QLineEdit* Edit(const char* name) { return page.findChild<QLineEdit*>(name); }
-  void Click(const char* button) { page.findChild<QPushButton*>(button)->click(); }
+  QLineEdit* Edit(const char* name) { return Find<QLineEdit>(name); }
   QByteArray SetName(const QString& name, const QString& serial) {
     Edit("lineEditSystemName")->setText(name);
     Edit("lineEditSerialNumber")->setText(serial);
-    Click("btnSetSystemNameAndSerialNumber");
-    return rig.TakeWrite();
+    return Sent("btnSetSystemNameAndSerialNumber");
   }
   QByteArray SetManufacturer(const QString& text) {
     Edit("lineEditPrinterManufacturer")->setText(text);
-    Click("btnSetPrinterManufacturer");
-    return rig.TakeWrite();
+    return Sent("btnSetPrinterManufacturer");
   }
-
-  PageRig rig;
-  FrameSystem page;
 };
 
 TEST_F(SystemPage, FirstStartAndWhatIsSavedLoadsBack) {
@@ -96,8 +80,8 @@ TEST_F(SystemPage, TextsUpToThePrintersRoomGoWhole) {
   const QByteArray sent = SetName(name, serial);
   ASSERT_EQ(sent.size(), 12 + 200);
   EXPECT_EQ(Hex(sent.left(10)), "03 FF 64 00 00 00 00 00 C8 00");
-  EXPECT_EQ(uint8_t(sent[10]), Xor(sent, 0, 10));
-  EXPECT_EQ(uint8_t(sent[11]), Xor(sent, 12, 200));
+  EXPECT_EQ(uint8_t(sent[10]), XorOf(sent, 0, 10));
+  EXPECT_EQ(uint8_t(sent[11]), XorOf(sent, 12, 200));
   EXPECT_EQ(sent.mid(12), name.toLatin1() + '\0' + serial.toLatin1() + '\0');
 
   const QByteArray manufacturer = SetManufacturer(QString(128, 'M'));
