@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ZukPortContext* context = [] {
     auto* c = new ZukPortContext;
-    ZukHandleRegistry::Instance().Add(c);
+    ZukHandleRegistry::Instance().Add(c);  // the opener's reference stays
     return c;
   }();
   if (size == 0) return 0;
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context->parser.SetChecks(size > 1 && (data[1] & 1), size > 1 && (data[1] & 2));
   for (size_t at = 1; at < size; at += chunk) {
     size_t n = size - at < chunk ? size - at : chunk;
-    OnPortDataReceived(data + at, int(n), context);
+    OnPortDataReceived(data + at, int(n), context->Handle());
   }
   {
     std::lock_guard<std::mutex> lock(context->ringMutex);

@@ -2,6 +2,7 @@
 #include "slipforge.h"
 
 #include "ApiGuard.h"
+#include "HandleCall.h"
 #include "PortEvents.h"
 #include "PortOpen.h"
 #include "ZukHandleRegistry.h"
@@ -12,11 +13,11 @@
 namespace {
 
 // Steps of the exported opens after the open routine: the closed hook and
-// the opened or open-failed event.
-LyrHandle Announce(ZukPortContext* c, const char* name) {
-  if (c) c->Current()->SetClosedCallback(&OnPortClosedByTransport, c);
-  FirePortOpenEvent(c, name);
-  return c;
+// the opened or open-failed event. The open's own reference ends on return.
+LyrHandle Announce(HandleRef port, const char* name) {
+  if (port) port->Current()->SetClosedCallback(&OnPortClosedByTransport, port.Handle());
+  FirePortOpenEvent(port.Handle(), name);
+  return port.Handle();
 }
 
 // The body's result on a valid handle of the given kind; failure otherwise.
@@ -127,39 +128,35 @@ LYR_API LyrHandle Lyr_Port_OpenBtBleProtoVA(const char* address, int32_t autoSta
 }
 
 LYR_API LyrHandle Lyr_Port_OpenMemoryBuffer(uint32_t capacity) {
-  return Guarded<LyrHandle>(nullptr, [&] { return OpenMemoryBufferContext(capacity); });
+  return Guarded<LyrHandle>(nullptr, [&] { return OpenMemoryBufferContext(capacity).Handle(); });
 }
 
 LYR_API LyrHandle Lyr_Port_OpenHexCmdGenerator(uint32_t capacity) {
-  return Guarded<LyrHandle>(nullptr, [&] { return OpenHexCmdGeneratorContext(capacity); });
+  return Guarded<LyrHandle>(nullptr,
+                            [&] { return OpenHexCmdGeneratorContext(capacity).Handle(); });
 }
 
 LYR_API int32_t Lyr_Port_Close(LyrHandle handle) {
   return Guarded<int32_t>(0, [&] {
-    auto& registry = ZukHandleRegistry::Instance();
-    if (!registry.Acquire(handle)) return 0;
-    auto* c = static_cast<ZukPortContext*>(handle);
-    if (ZukIO* io = c->Current()) io->Close();
-    registry.ReleaseOpener(handle);
-    registry.Release(handle);
+    // Only the first close gets the opener's reference; from then on the
+    // handle is invalid, even while other calls on it still run.
+    HandleRef port = ZukHandleRegistry::Instance().TakeOpener(handle);
+    if (!port) return 0;
+    if (ZukIO* io = port->Current()) io->Close();
     return 1;
   });
 }
 
 LYR_API int32_t Lyr_Port_IsOpened(LyrHandle handle) {
-  return Guarded<int32_t>(0, [&] {
-    HandleRef ref(handle);
-    if (!ref) return 0;
-    ZukIO* io = ref->Current();
+  return OnHandle<int32_t>(handle, 0, [](ZukPortContext& c) {
+    ZukIO* io = c.Current();
     return (io && io->IsOpened()) ? 1 : 0;
   });
 }
 
 LYR_API int32_t Lyr_Port_IsConnectionValid(LyrHandle handle) {
-  return Guarded<int32_t>(0, [&] {
-    HandleRef ref(handle);
-    if (!ref) return 0;
-    ZukPortContext* c = ref.get();
+  return OnHandle<int32_t>(handle, 0, [](ZukPortContext& context) {
+    ZukPortContext* c = &context;
     ZukIO* io = c->Current();
     if (!io || !io->IsOpened()) return 0;
     if (!c->autoStatusMode) return 1;
@@ -178,11 +175,9 @@ LYR_API int32_t Lyr_Port_IsConnectionValid(LyrHandle handle) {
 
 LYR_API int32_t Lyr_Port_Write(LyrHandle handle, const uint8_t* data, int32_t length,
                                int32_t timeoutMs) {
-  return Guarded<int32_t>(-1, [&] {
-    if (!data || length < 0) return -1;
-    HandleRef ref(handle);
-    if (!ref) return -1;
-    ZukIO* io = ref->Current();
+  if (!data || length < 0) return -1;
+  return OnHandle<int32_t>(handle, -1, [&](ZukPortContext& c) {
+    ZukIO* io = c.Current();
     return io ? io->Write(data, length, uint32_t(timeoutMs)) : -1;
   });
 }

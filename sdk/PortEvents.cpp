@@ -39,22 +39,15 @@ void RunPortOpenEvent(void* arg) {
   FireOpen(handle, name);
 }
 
-struct ClosedEventRecord {
-  void* handle;
-  uint64_t id;
-};
-
-void RunPortClosedEvent(void* arg) {
-  ClosedEventRecord record = *static_cast<ClosedEventRecord*>(arg);
-  delete static_cast<ClosedEventRecord*>(arg);
-  Events().closed.Fire(static_cast<LyrHandle>(record.handle));
-  auto& registry = ZukHandleRegistry::Instance();
-  if (record.handle && registry.AcquireIfId(record.handle, record.id)) {
-    auto* context = static_cast<ZukPortContext*>(record.handle);
-    if (ZukIO* io = context->Current()) io->Close();
-    registry.ReleaseOpener(record.handle);
-    registry.Release(record.handle);
-  }
+// After a close the application did not make, the handle goes as by
+// Lyr_Port_Close; after the application's own, it is invalid already and
+// nothing happens (handle values never come back, so no later port can be
+// hit).
+void RunPortClosedEvent(void* handle) {
+  Events().closed.Fire(static_cast<LyrHandle>(handle));
+  HandleRef port = ZukHandleRegistry::Instance().TakeOpener(handle);
+  if (!port) return;
+  if (ZukIO* io = port->Current()) io->Close();
 }
 
 }  // namespace
@@ -62,7 +55,8 @@ void RunPortClosedEvent(void* arg) {
 void FirePortOpenEvent(void* handle, const char* name) {
   OpenEventRecord record;
   record.handle = handle;
-  record.name = name ? name : "";
+  // No further than the open read it: the name need not be terminated.
+  if (name) record.name.assign(name, strnlen(name, ZukIOPortConfiguration::kNameSize - 1));
   if (!StartDetachedThread(&RunPortOpenEvent, &record)) {
     FireOpen(handle, record.name);  // no thread to spare: tell the callbacks here
     return;
@@ -71,10 +65,7 @@ void FirePortOpenEvent(void* handle, const char* name) {
 }
 
 int OnPortClosedByTransport(void* handle) {
-  // Runs inside the close of the context's transport, so the context is alive.
-  auto* context = static_cast<ZukPortContext*>(handle);
-  auto* record = new ClosedEventRecord{handle, context->RegistryId()};
-  if (!StartDetachedThread(&RunPortClosedEvent, record)) delete record;
+  StartDetachedThread(&RunPortClosedEvent, handle);
   return 0;
 }
 
@@ -89,6 +80,7 @@ int OnPortDataReceived(const uint8_t* data, int length, void* handle) {
   HandleRef ref(handle);
   if (!ref) return 0;
   ZukPortContext* c = ref.get();
+  const auto h = static_cast<LyrHandle>(handle);
   for (int i = 0; i < length; ++i) {
     const uint8_t b = data[i];
     AutoStatusPacket packet;
@@ -105,7 +97,6 @@ int OnPortDataReceived(const uint8_t* data, int length, void* handle) {
         if (event == PrinterEvent::Printed) counter = c->status.printedCounter;
         if (event == PrinterEvent::Received) counter = c->status.receivedCounter;
       }
-      LyrHandle h = static_cast<LyrHandle>(handle);
       switch (event) {
         case PrinterEvent::Status: Events().status.Fire(h, a, w); break;
         case PrinterEvent::Printed: Events().printed.Fire(h, uint32_t(counter)); break;
@@ -140,6 +131,6 @@ int OnPortDataReceived(const uint8_t* data, int length, void* handle) {
       c->parser.Reset();
     }
   }
-  Events().received.Fire(static_cast<LyrHandle>(handle), data, int32_t(length));
+  Events().received.Fire(h, data, int32_t(length));
   return 0;
 }

@@ -28,35 +28,37 @@ ZukPortContext* NewOpenedContext(Open open) {
 
 }  // namespace
 
-ZukPortContext* FinishOpen(ZukPortContext* c, ZukIO* transport, int32_t kind, int32_t autoStatus) {
+HandleRef FinishOpen(ZukPortContext* c, ZukIO* transport, int32_t kind, int32_t autoStatus) {
+  // Everything other threads may read once the handle exists is set first.
   c->SetCurrent(transport);
   c->config.portKind = kind;
+  c->autoStatusMode = autoStatus;
   auto& registry = ZukHandleRegistry::Instance();
-  if (!registry.Add(c)) {
+  HandleRef port = registry.Add(c);
+  if (!port) {
     transport->Close();
     DestroyPortContext(c);
-    return nullptr;
+    return {};
   }
-  c->autoStatusMode = autoStatus;
   if (!PostOpenHandshake(c)) {
     transport->Close();
-    registry.ReleaseOpener(c);
-    return nullptr;
+    registry.TakeOpener(port.Handle());  // dropped at once; ours ends the context
+    return {};
   }
-  return c;
+  return port;
 }
 
-ZukPortContext* OpenComContext(const char* name, int32_t baudrate, int32_t dataBits,
+HandleRef OpenComContext(const char* name, int32_t baudrate, int32_t dataBits,
                                int32_t parity, int32_t stopBits, int32_t flowControl,
                                int32_t autoStatus) {
-  if (!FitsName(name)) return nullptr;
+  if (!FitsName(name)) return {};
   auto* c = new (std::nothrow) ZukPortContext;
-  if (!c) return nullptr;
+  if (!c) return {};
   // XON/XOFF would swallow status bytes in automatic-status mode.
   int32_t flow = (flowControl == 1 && autoStatus) ? 0 : flowControl;
   if (!c->com.OpenPort(name, baudrate, dataBits, parity, stopBits, flow)) {
     DestroyPortContext(c);
-    return nullptr;
+    return {};
   }
   CopyPortName(c->config.comName, name);
   c->config.baudrate = baudrate;
@@ -67,25 +69,25 @@ ZukPortContext* OpenComContext(const char* name, int32_t baudrate, int32_t dataB
   return FinishOpen(c, &c->com, PortKind_Com, autoStatus);
 }
 
-ZukPortContext* OpenTcpContext(const char* localAddress, const char* host, int32_t port,
+HandleRef OpenTcpContext(const char* localAddress, const char* host, int32_t port,
                                int32_t timeoutMs, int32_t autoStatus) {
-  if (!FitsName(host)) return nullptr;
+  if (!FitsName(host)) return {};
   auto* c = NewOpenedContext(
       [&](ZukPortContext& n) { return n.tcp.Open(localAddress, host, port, timeoutMs); });
-  if (!c) return nullptr;
+  if (!c) return {};
   c->tcp.SetKeepAliveValues(1, 6000, 2000, 3);
   CopyPortName(c->config.netHost, host);
   c->config.tcpPort = port & 0xFFFF;
   return FinishOpen(c, &c->tcp, PortKind_Tcp, autoStatus);
 }
 
-ZukPortContext* OpenUdpContext(const char* localAddress, int32_t localPort,
+HandleRef OpenUdpContext(const char* localAddress, int32_t localPort,
                                const char* remoteHost, int32_t remotePort) {
-  if (!FitsName(remoteHost)) return nullptr;
+  if (!FitsName(remoteHost)) return {};
   auto* c = NewOpenedContext([&](ZukPortContext& n) {
     return n.udp.Open(localAddress, localPort, remoteHost, remotePort);
   });
-  if (!c) return nullptr;
+  if (!c) return {};
   // Device packets over UDP carry no checks.
   c->parser.SetChecks(false, false);
   CopyPortName(c->config.netHost, remoteHost);
@@ -93,14 +95,14 @@ ZukPortContext* OpenUdpContext(const char* localAddress, int32_t localPort,
   return FinishOpen(c, &c->udp, PortKind_Udp, 0);
 }
 
-ZukPortContext* OpenUsbContext(const char* name, int32_t autoStatus) {
-  if (!FitsName(name)) return nullptr;
+HandleRef OpenUsbContext(const char* name, int32_t autoStatus) {
+  if (!FitsName(name)) return {};
   auto* c = new (std::nothrow) ZukPortContext;
-  if (!c) return nullptr;
+  if (!c) return {};
   ZukIO* io = OpenUsbByName(c->usb, c->usbVidPid, c->usbProductSerial, name);
   if (!io) {
     DestroyPortContext(c);
-    return nullptr;
+    return {};
   }
   // USB printer endpoints take whole 64-byte packets.
   c->filter.Set(64, 0);
@@ -109,18 +111,18 @@ ZukPortContext* OpenUsbContext(const char* name, int32_t autoStatus) {
   return FinishOpen(c, io, PortKind_Usb, autoStatus);
 }
 
-ZukPortContext* OpenLptContext(const char* name) {
-  if (!FitsName(name)) return nullptr;
+HandleRef OpenLptContext(const char* name) {
+  if (!FitsName(name)) return {};
   auto* c = NewOpenedContext([&](ZukPortContext& n) { return n.lpt.Open(name); });
-  if (!c) return nullptr;
+  if (!c) return {};
   CopyPortName(c->config.lptName, name);
   return FinishOpen(c, &c->lpt, PortKind_Lpt, 0);
 }
 
-ZukPortContext* OpenFileContext(const char* path) {
-  if (!FitsName(path)) return nullptr;
+HandleRef OpenFileContext(const char* path) {
+  if (!FitsName(path)) return {};
   auto* c = NewOpenedContext([&](ZukPortContext& n) { return n.file.Open(path); });
-  if (!c) return nullptr;
+  if (!c) return {};
   CopyPortName(c->config.filePath, path);
   return FinishOpen(c, &c->file, PortKind_File, 0);
 }
@@ -128,46 +130,47 @@ ZukPortContext* OpenFileContext(const char* path) {
 namespace {
 
 // The memory buffer and the recorder: the same open, another transport.
-ZukPortContext* OpenBufferContext(ZukMemoryIO& (*transport)(ZukPortContext&), int32_t kind,
+HandleRef OpenBufferContext(ZukMemoryIO& (*transport)(ZukPortContext&), int32_t kind,
                                   uint32_t capacity) {
   auto* c = NewOpenedContext([&](ZukPortContext& n) { return transport(n).Open(capacity); });
-  return c ? FinishOpen(c, &transport(*c), kind, 0) : nullptr;
+  if (!c) return {};
+  return FinishOpen(c, &transport(*c), kind, 0);
 }
 
 // The Bluetooth opens: the transport's open by address, which fails on this
 // platform, so the context goes again.
 template <typename Transport, typename AfterOpen>
-ZukPortContext* OpenBluetoothContext(Transport ZukPortContext::*transport, int32_t kind,
+HandleRef OpenBluetoothContext(Transport ZukPortContext::*transport, int32_t kind,
                                      const char* address, int32_t autoStatus,
                                      AfterOpen afterOpen) {
-  if (!FitsName(address)) return nullptr;
+  if (!FitsName(address)) return {};
   auto* c = NewOpenedContext([&](ZukPortContext& n) { return (n.*transport).Open(address); });
-  if (!c) return nullptr;
+  if (!c) return {};
   afterOpen(*c);
   return FinishOpen(c, &(c->*transport), kind, autoStatus);
 }
 
 }  // namespace
 
-ZukPortContext* OpenMemoryBufferContext(uint32_t capacity) {
+HandleRef OpenMemoryBufferContext(uint32_t capacity) {
   return OpenBufferContext([](ZukPortContext& c) -> ZukMemoryIO& { return c.memory; },
                            PortKind_Memory, capacity);
 }
 
-ZukPortContext* OpenHexCmdGeneratorContext(uint32_t capacity) {
+HandleRef OpenHexCmdGeneratorContext(uint32_t capacity) {
   return OpenBufferContext(
       [](ZukPortContext& c) -> ZukMemoryIO& { return c.hexCmdGenerator; },
       PortKind_HexCmdGenerator, capacity);
 }
 
-ZukPortContext* OpenBtSppContext(const char* address, int32_t autoStatus) {
+HandleRef OpenBtSppContext(const char* address, int32_t autoStatus) {
   return OpenBluetoothContext(&ZukPortContext::btSpp, PortKind_BtSpp, address, autoStatus,
                               [&](ZukPortContext& c) {
                                 CopyPortName(c.config.btSppAddress, address);
                               });
 }
 
-ZukPortContext* OpenBtBleContext(const char* address, int32_t autoStatus) {
+HandleRef OpenBtBleContext(const char* address, int32_t autoStatus) {
   return OpenBluetoothContext(&ZukPortContext::ble, PortKind_BtBle, address, autoStatus,
                               [&](ZukPortContext& c) {
                                 c.ble.SetConnectionParameters(0, 120, 180000, 3);
@@ -175,7 +178,7 @@ ZukPortContext* OpenBtBleContext(const char* address, int32_t autoStatus) {
                               });
 }
 
-ZukPortContext* OpenBtBleProtoContext(int32_t kind, const char* address, int32_t autoStatus) {
+HandleRef OpenBtBleProtoContext(int32_t kind, const char* address, int32_t autoStatus) {
   auto recordAddress = [&](ZukPortContext& c) { CopyPortName(c.config.btBleAddress, address); };
   switch (kind) {
     case PortKind_BtBleProtoV2:
@@ -190,6 +193,6 @@ ZukPortContext* OpenBtBleProtoContext(int32_t kind, const char* address, int32_t
     case PortKind_BtBleProtoVA:
       return OpenBluetoothContext(&ZukPortContext::bleProtoVA, kind, address, autoStatus,
                                   recordAddress);
-    default: return nullptr;
+    default: return {};
   }
 }

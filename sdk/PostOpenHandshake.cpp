@@ -66,8 +66,8 @@ bool PostOpenHandshake(ZukPortContext* context) {
   if (!ref) return false;
   ZukIO* io = context->Current();
   if (!io) return false;
-  io->SetReceivedCallback(&OnPortDataReceived, context);
-  io->SetWrittenCallback(&OnPortDataWritten, context);
+  io->SetReceivedCallback(&OnPortDataReceived, context->Handle());
+  io->SetWrittenCallback(&OnPortDataWritten, context->Handle());
   context->posPrinter.SetIO(io);
   context->labelPrinter.SetIO(io);
   context->settingPackage.SetIO(io);

@@ -18,9 +18,9 @@ bool WriteStraight(ZukPortContext* c, const uint8_t* data, int length, uint32_t 
 bool TransportOpen(ZukPortContext* c) { return c->IsTransportOpen(); }
 
 // The receive ring through the port functions, as an application sees it.
-int32_t Available(ZukPortContext* c) { return Lyr_Port_Available(c); }
+int32_t Available(ZukPortContext* c) { return Lyr_Port_Available(c->Handle()); }
 int32_t ReadRing(ZukPortContext* c, uint8_t* buffer, int32_t n) {
-  return Lyr_Port_Read(c, buffer, n, kReadTimeoutMs);
+  return Lyr_Port_Read(c->Handle(), buffer, n, kReadTimeoutMs);
 }
 
 bool LooksLikeStatusByte(uint8_t b) { return (b & 0x13) == 0x12; }
@@ -33,7 +33,7 @@ uint32_t Identifier(const uint8_t* p) {
 // GS ( H: print-result request with the id in the first identifier byte.
 bool SendPrintResultRequest(ZukPortContext* c, uint32_t id, uint32_t timeoutMs) {
   const uint8_t request[11] = {0x1D, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30, uint8_t(id), 0, 0, 0};
-  Lyr_Port_SkipAvailable(c);
+  Lyr_Port_SkipAvailable(c->Handle());
   return WriteStraight(c, request, sizeof request, timeoutMs);
 }
 
@@ -100,7 +100,7 @@ uint8_t WaitRealTimeStatusByte(ZukPortContext* c, uint8_t n, uint32_t timeoutMs)
 }
 
 uint32_t QueryRealTimeStatus(ZukPortContext* c, uint32_t timeoutMs) {
-  Lyr_Port_SkipAvailable(c);
+  Lyr_Port_SkipAvailable(c->Handle());
   return PollWithRepeatedRequest(
       c, timeoutMs, [&] { return SendRealTimeStatusRequests(c, timeoutMs); },
       [&](bool* done) -> uint32_t {
@@ -122,7 +122,7 @@ int32_t QueryPrintResultAutoStatus(ZukPortContext* c, uint32_t id, uint32_t time
       std::lock_guard<std::mutex> lock(c->statusMutex);
       if (c->status.statusWordA != 0) return 0;
     }
-    if (!Lyr_Port_IsConnectionValid(c)) return 0;
+    if (!Lyr_Port_IsConnectionValid(c->Handle())) return 0;
     if (Available(c) < 7) {
       platform::SleepMs(1);
       continue;

@@ -28,7 +28,7 @@
 
 // One open port behind a handle: a transport of every kind (only one is ever
 // opened), the port record, the receive ring, the printer holders and the
-// printer-side state. Handles are addresses of these.
+// printer-side state. The registry hands out the handle values.
 class ZukPortContext {
  public:
   static constexpr uint32_t kReceiveRingCapacity = 16384;
@@ -55,12 +55,12 @@ class ZukPortContext {
   // Writes straight to the current transport (its own write, the filter
   // applies) with an explicit time-out; true when every byte went out.
   bool WriteToTransport(const uint8_t* data, int length, uint32_t timeoutMs) const;
-  // Registry id of this context; 0 until registered.
-  uint64_t RegistryId() const { return registryId_.load(); }
-  void SetRegistryId(uint64_t id) { registryId_.store(id); }
+  // The handle this context is registered under; null until registered.
+  void* Handle() const { return handle_.load(); }
+  void SetHandle(void* handle) { handle_.store(handle); }
 
  private:
-  std::atomic<uint64_t> registryId_{0};
+  std::atomic<void*> handle_{nullptr};
   std::atomic<ZukIO*> current_{nullptr};
 
  public:

@@ -1,23 +1,9 @@
 #pragma once
-// How the command exports reach a port: a reference on the handle for the
-// whole call, 1 when the body wrote its whole command, else 0 (also for a
-// null or unknown handle); nothing is thrown across the interface.
+// Short fixed receipt commands, sent through WithPortContext.
 #include <cstdint>
 #include <initializer_list>
 
-#include "ApiGuard.h"
-#include "ZukHandleRegistry.h"
-#include "ZukPortContext.h"
-
-template <typename F>
-int32_t WithPortContext(const void* handle, F&& body) noexcept {
-  return Guarded<int32_t>(0, [&]() -> int32_t {
-    if (!handle) return 0;
-    HandleRef ref(handle);
-    if (!ref) return 0;
-    return body(*ref.get()) ? 1 : 0;
-  });
-}
+#include "HandleCall.h"
 
 // A short fixed command through the context's receipt holder.
 inline int32_t SendPosCommand(const void* handle, std::initializer_list<uint8_t> bytes) noexcept {

@@ -75,18 +75,20 @@ extern "C" {
 
 LYR_API LyrHandle Lyr_Proto_OpenCom(const char* name, int32_t baudrate, int32_t dataBits,
                                     int32_t parity, int32_t stopBits) {
-  return Guarded<LyrHandle>(
-      nullptr, [&] { return OpenComContext(name, baudrate, dataBits, parity, stopBits, 0, 0); });
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return OpenComContext(name, baudrate, dataBits, parity, stopBits, 0, 0).Handle();
+  });
 }
 
 LYR_API LyrHandle Lyr_Proto_OpenUsb(const char* name) {
-  return Guarded<LyrHandle>(nullptr, [&] { return OpenUsbContext(name, 0); });
+  return Guarded<LyrHandle>(nullptr, [&] { return OpenUsbContext(name, 0).Handle(); });
 }
 
 LYR_API LyrHandle Lyr_Proto_OpenUdp(const char* localAddress, int32_t localPort,
                                     const char* remoteHost, int32_t remotePort) {
-  return Guarded<LyrHandle>(
-      nullptr, [&] { return OpenUdpContext(localAddress, localPort, remoteHost, remotePort); });
+  return Guarded<LyrHandle>(nullptr, [&] {
+    return OpenUdpContext(localAddress, localPort, remoteHost, remotePort).Handle();
+  });
 }
 
 LYR_API int32_t Lyr_Proto_IsWorkEnabled(LyrHandle handle) {
@@ -269,11 +271,12 @@ LYR_API int32_t Lyr_Proto_SetComBaudrate(LyrHandle handle, int32_t baudrate) {
 
 LYR_API int32_t Lyr_Proto_StopAtBootBySenda(LyrHandle handle) {
   return OnHandle<int32_t>(handle, 0, [&](ZukPortContext& c) {
-    Lyr_Port_SkipAvailable(&c);
+    Lyr_Port_SkipAvailable(handle);
     const uint8_t a = 'a';
     while (c.IsTransportOpen() && c.workFlag.load()) {
       uint8_t b = 0;
-      if (Lyr_Port_Available(&c) > 0 && Lyr_Port_Read(&c, &b, 1, 1000) == 1 && b == a) return 1;
+      if (Lyr_Port_Available(handle) > 0 && Lyr_Port_Read(handle, &b, 1, 1000) == 1 && b == a)
+        return 1;
       c.WriteToTransport(&a, 1, kSetterWriteTimeoutMs);
       platform::SleepMs(10);
     }

@@ -75,8 +75,50 @@ class ZukIOSettingPackage : public ZukIOHolder {
   bool SetDefaultFontFamily(const char* family);
 
   // Black-mark, hardware, cutter, DIP-switch, firmware, logo and QR-code pages.
+  // 1F 28 43 09 00 and the three step counts, each 24-bit high byte first.
+  bool SetCutterSteps(int32_t homeSteps, int32_t fullCutSteps, int32_t halfCutSteps);
+  // GS ( E function 3 with both banks, switch 8 first, '1' for on. The
+  // states run DIP-1 switch 1 to 8, then DIP-2 switch 1 to 8.
+  bool Set614DIPSwitch(const bool (&states)[16]);
+  // 1F 28 71, the text's byte length (16-bit) and the text; a text the
+  // length cannot hold is refused.
+  bool SetUserDefinedQrcode(const char* text);
 
   // Wi-Fi, network, Bluetooth, USB and GPRS pages.
+  // 1F 77, SSID, authentication and cipher bytes and key of the first choice
+  // set (none; WPA by its two indexes; WEP by its index), the key cut to
+  // kMaxWiFiKey bytes; framed. Texts past the Wi-Fi limits are refused.
+  static constexpr size_t kMaxWiFiKey = 99;
+  bool SetWiFiSSIDWithSecurity(const char* ssid, bool noEncryption, bool wpa, bool wep,
+                               int wpaAuthenticationIndex, int wpaCipherIndex, const char* wpaKey,
+                               int wepAuthenticationIndex, const char* wepKey);
+  // Raw 1F 28 10 05: the P2P network's name postfix and password, each cut
+  // to 128 bytes and ended by 00.
+  bool SetWiFiP2PSSIDPostfixAndPassword(const char* postfix, const char* password);
+  // 1F 49, interface (0 Ethernet, 1 Wi-Fi), fixed flag, then with the flag
+  // set the IP address, net mask, gateway and two DNS servers, four bytes
+  // each; framed.
+  bool SetNetworkInterfaceAddress(uint8_t interfaceNumber, uint8_t fixed,
+                                  const uint8_t ipAddress[4], const uint8_t netMask[4],
+                                  const uint8_t gateway[4], const uint8_t mainDns[4],
+                                  const uint8_t secondDns[4]);
+  // 1F 4E, the name cut to 128 bytes, 00; framed.
+  bool SetPrinterNetworkName(const char* name);
+  // 1F 42, the Bluetooth name and the pairing password, each cut to 99
+  // bytes and ended by 00; framed.
+  bool SetBluetoothNameAndPassword(const char* name, const char* password);
+  // 1F 55, the USB vendor and device names, each cut to 31 bytes and ended
+  // by 00; framed.
+  bool SetUsbStrings(const char* vendorName, const char* deviceName);
+  // 1F 75, the low 16 bits of each id, high byte first; framed.
+  bool SetUsbVidPid(int vendorId, int productId);
+  // 1F 4C, the URL (at most 4096 bytes of it), 00; framed.
+  bool SetUsbFlashDiskUrl(const char* url);
+  // Raw 1F 28 67, the length of what follows, 'N', 'U' or 'P' and the text:
+  // the GPRS access point's name, user name and password.
+  bool SetGprsApnName(const char* name);
+  bool SetGprsApnUsername(const char* username);
+  bool SetGprsApnPassword(const char* password);
 
   // MQTT and received-ticket alarm pages.
 };

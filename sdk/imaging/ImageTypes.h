@@ -17,6 +17,11 @@
 
 #include "imaging/ImageBuffer.h"
 
+// No image command of the library carries more dots or rows than this, and
+// decoding time grows with the size a header claims: encoded images that
+// claim more are refused before they are decoded.
+constexpr uint32_t kMaxImageSide = 65535;
+
 // Layout of a caller's raw pixel buffer; every row starts stride bytes after
 // the previous one.
 enum class PixelFormat : int32_t {

@@ -1,5 +1,7 @@
 #include "imaging/Jbig85.h"
 
+#include "imaging/ImageTypes.h"
+
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -102,6 +104,10 @@ bool ReadJbigHeaderSize(const uint8_t* data, size_t length, uint32_t* width, uin
 JbigDecodeResult DecodeJbig85(const uint8_t* data, size_t length, uint8_t* out, size_t capacity) {
   JbigDecodeResult result;
   if (!data || length == 0) return result;
+  uint32_t claimedWidth = 0, claimedHeight = 0;
+  if (ReadJbigHeaderSize(data, length, &claimedWidth, &claimedHeight) &&
+      (claimedWidth > kMaxImageSide || claimedHeight > kMaxImageSide))
+    return result;
   BoundedSink sink;
   sink.destination = out;
   sink.capacity = out ? capacity : 0;

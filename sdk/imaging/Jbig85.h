@@ -40,7 +40,8 @@ struct JbigDecodeResult {
 };
 
 // Decodes into out (capacity bytes; null and 0 only measure). Images wider
-// than the 4096-byte working buffer allows (three rows) do not decode.
+// than the 4096-byte working buffer allows (three rows) do not decode, nor
+// do images whose header claims more than kMaxImageSide rows or columns.
 JbigDecodeResult DecodeJbig85(const uint8_t* data, size_t length, uint8_t* out, size_t capacity);
 
 // Whether width x height pixels can be counted in an int32_t, as callers of

@@ -5,7 +5,10 @@
  * - A port handle (LyrHandle) is returned by the open functions, null on
  *   failure. It stays valid until Lyr_Port_Close, or until the port is lost
  *   (then the port-closed event fires and the handle becomes invalid by
- *   itself; a later Lyr_Port_Close returns 0).
+ *   itself; a later Lyr_Port_Close returns 0). Handle values are never
+ *   handed out twice, so a closed handle stays invalid. Every function may
+ *   be called from any thread, on any handle, at any time (a write that
+ *   loses a race with the close of its port returns -1).
  * - Command functions return 1 when the whole command was written, else 0
  *   (also for an invalid handle). Read, write and count functions return a
  *   count or value, or -1 on failure.
@@ -82,6 +85,9 @@ LYR_API LyrHandle Lyr_Port_OpenHexCmdGenerator(uint32_t capacity);
 LYR_API int32_t Lyr_Port_Close(LyrHandle handle);
 LYR_API int32_t Lyr_Port_IsOpened(LyrHandle handle);
 LYR_API int32_t Lyr_Port_IsConnectionValid(LyrHandle handle);
+/* The count written, or -1. Over TCP a time-out of 0 means no limit, and a
+ * write cut short by its time-out returns the bytes that went out. A file
+ * port returns -1 when the file did not take every byte (a full disk). */
 LYR_API int32_t Lyr_Port_Write(LyrHandle handle, const uint8_t* data, int32_t length,
                                int32_t timeoutMs);
 LYR_API int32_t Lyr_Port_Read(LyrHandle handle, uint8_t* buffer, int32_t length,

@@ -2,9 +2,13 @@
 #include "port/ZukIO.h"
 
 #include <cstdio>
+#include <mutex>
 
-// Writes the command stream into a file through a buffered stream. Write
-// only: reads are refused and no read thread runs.
+// Writes the command stream into a file. Write only: reads are refused and
+// no read thread runs. Every write goes straight through to the file, so a
+// write reports only bytes the file took (a full disk gives -1 at once, not
+// at some later flush). Writes, flushes and the close may come from
+// different threads: one lock guards the stream.
 class ZukFileIO : public virtual ZukIO {
  public:
   ~ZukFileIO() override;
@@ -23,5 +27,6 @@ class ZukFileIO : public virtual ZukIO {
  private:
   bool OpenStream(const char* path, bool append);
 
-  std::FILE* stream_ = nullptr;
+  std::mutex mutex_;
+  std::FILE* stream_ = nullptr;  // under mutex_
 };

@@ -8,6 +8,7 @@
 #include "harnlo/Harnlo.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -150,9 +151,9 @@ ClientResult RunNodeClient(const std::vector<std::string>& args) {
   return RunClient("NODE_PATH=/usr/share/nodejs node " KELVANE_TEST_CLIENTS "/ws_client.js", args);
 }
 
-void UseNetworkPrinter(uint16_t port) {
+void UseNetworkPrinter(uint16_t port, const std::string& make) {
   AgentSettings& s = g_agentSettings;
-  s.make = "other";
+  s.make = make;
   s.interface = kInterfaceIp;
   s.printerAddress = "127.0.0.1";
   s.printerport = std::to_string(port);
@@ -181,6 +182,44 @@ CapturedUsbPrinter::~CapturedUsbPrinter() {
 std::vector<std::string> CapturedUsbPrinter::Transfers() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return transfers_;
+}
+
+namespace {
+
+const testsupport::Bytes kShortChallengeHead = {0x1F, 0x28, 0x63, 0x0A, 0x00};
+constexpr size_t kShortChallengeSize = 15;
+
+}  // namespace
+
+testsupport::PrinterSimulator::Options AutoStatusPrinter() {
+  testsupport::PrinterSimulator::Options o;
+  o.statusIntervalMs = 100;
+  return o;
+}
+
+size_t CountShortChallenges(const testsupport::Bytes& received) {
+  size_t count = 0;
+  for (auto at = received.begin();
+       (at = std::search(at, received.end(), kShortChallengeHead.begin(),
+                         kShortChallengeHead.end())) != received.end();
+       at += long(std::min<size_t>(kShortChallengeSize, size_t(received.end() - at))))
+    ++count;
+  return count;
+}
+
+std::string AfterAuthentication(const testsupport::Bytes& received, size_t unit) {
+  auto at = std::find_end(received.begin(), received.end(), kShortChallengeHead.begin(),
+                          kShortChallengeHead.end());
+  if (at == received.end()) return "(no authentication)";
+  size_t end = size_t(at - received.begin()) + kShortChallengeSize;
+  end = std::min(received.size(), (end + unit - 1) / unit * unit);
+  return std::string(received.begin() + long(end), received.end());
+}
+
+std::string TcpJob(const testsupport::PrinterSimulator& sim, int closedBefore) {
+  if (!testsupport::WaitUntil([&] { return sim.ClosedConnections() > closedBefore; }))
+    return "(connection still open)";
+  return AfterAuthentication(sim.Received());
 }
 
 std::string NextJob(int listenerFd, int timeoutMs) {

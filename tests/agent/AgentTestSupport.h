@@ -2,6 +2,7 @@
 // Fixtures of the agent's tests: a private working folder and data folder,
 // fresh settings, recorded message boxes, a Qt application (offscreen), and
 // the real WebSocket clients the tests drive the agent with.
+#include "PrinterSimulator.h"
 #include "TestSupport.h"
 
 #include <cstdint>
@@ -76,11 +77,31 @@ ClientResult RunPythonClient(const std::vector<std::string>& args);
 // The node ws client (see ws_client.js).
 ClientResult RunNodeClient(const std::vector<std::string>& args);
 
-// Prints on the raw TCP back-end to a network printer at 127.0.0.1:port.
-void UseNetworkPrinter(uint16_t port);
+// Prints to a network printer at 127.0.0.1:port: on the raw TCP back-end,
+// or through the printer library (in automatic-status mode) with "hspos".
+void UseNetworkPrinter(uint16_t port, const std::string& make = "other");
 
 // Prints with the given make on a serial line (interface bt) at path.
 void UseSerialPrinter(const std::string& make, const std::string& path);
+
+// A printer in automatic-status mode: it sends its status every 100 ms,
+// also while it prints.
+testsupport::PrinterSimulator::Options AutoStatusPrinter();
+
+// How many authentication attempts an automatic-status printer received
+// (each ends with a short challenge).
+size_t CountShortChallenges(const testsupport::Bytes& received);
+
+// What the printer received behind the last short challenge: the job's
+// bytes once the printer has proved itself, or "(no authentication)". A USB
+// port pads every write to whole packets of `unit` bytes, the challenge's
+// too.
+std::string AfterAuthentication(const testsupport::Bytes& received, size_t unit = 1);
+
+// The job's bytes on a simulated TCP printer, read once the job has closed
+// its connection (more than closedBefore closed), so that nothing it sent
+// is still on the way; "(connection still open)" otherwise.
+std::string TcpJob(const testsupport::PrinterSimulator& sim, int closedBefore);
 
 // The libusb printer created without a device (none has those ids), its
 // transfers caught instead of sent; released again at the end.

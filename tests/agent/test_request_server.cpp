@@ -8,6 +8,7 @@
 #include "CompanionApp.h"
 #include "PortTestPeers.h"
 #include "PosSdkBinding.h"
+#include "PrinterSimulator.h"
 #include "RequestServer.h"
 #include "SocatPty.h"
 
@@ -379,6 +380,43 @@ TEST_F(RequestServerTest, BarcodeRequestPrintsTheLabel) {
   Python("<barcode>2</count>Tea</itemname>S1</skucode>10 8901234");
   EXPECT_EQ(env.messages.Texts(), std::vector<std::string>{"Invalid Barcode command"});
   EXPECT_TRUE(labels.ReadFar(1, 200).empty());
+}
+
+// Through the printer library on a network printer in automatic-status
+// mode: a printer that cannot prove itself gets nothing and the request
+// fails without a word, as any failed library open does; the server goes
+// on, and the next request reaches the printer once it answers.
+TEST_F(RequestServerTest, LibraryPrinterThatFailsToProveItselfDoesNotStopTheServer) {
+  testsupport::PrinterSimulator sim(testsupport::PrinterSimulator::Link::Tcp,
+                                    agenttest::AutoStatusPrinter());
+  ASSERT_TRUE(sim.ok());
+  sim.SetReply(testsupport::PrinterSimulator::Reply::Silent);
+  agenttest::UseNetworkPrinter(sim.Port(), "hspos");
+  Start();
+
+  ClientResult r = Python("<print> 1  0 <b>Hi</line>");
+  EXPECT_FALSE(r.Has("frame")) << r.output;
+  EXPECT_EQ(agenttest::TcpJob(sim, 0), "") << "nothing printed";
+  EXPECT_EQ(agenttest::CountShortChallenges(sim.Received()), 6u);
+  EXPECT_TRUE(env.messages.Texts().empty());
+
+  sim.SetReply(testsupport::PrinterSimulator::Reply::Normal);
+  r = Python("<print> 2  0 <c>Hi</line>");
+  EXPECT_EQ(r.Value("closed"), "1006") << r.output;
+  // The line's feed, then the empty line fed once by count and once more
+  // line by line.
+  std::string copy = std::string(23, ' ') + "Hi" + kFeed + kFeed + kFeed;
+  std::string got = agenttest::TcpJob(sim, 1);
+  EXPECT_EQ(got, copy + copy) << Hex(got);
+  EXPECT_EQ(agenttest::CountShortChallenges(sim.Received()), 7u);
+  EXPECT_TRUE(env.messages.Texts().empty());
+  std::string log = env.Log();
+  EXPECT_NE(log.find("OnConnectionReceived1 - command - <print> 1  0 <b>Hi</line>\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("OnConnectionReceived1 - command - <print> 2  0 <c>Hi</line>\n"),
+            std::string::npos)
+      << log;
 }
 
 // A program that writes its arguments, one a line, beside itself.

@@ -6,6 +6,12 @@ string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
 set(exported "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^.* ([^ ]+)$" "\\1" name "${line}")
+  # A weak object (V) is one the program shares with a library it links,
+  # such as a Qt class's type information that UBSan's checks pull in: the
+  # dynamic linker must see it so that both use one copy.
+  if(line MATCHES " V [^ ]+$")
+    continue()
+  endif()
   # ALLOWED: other names a program may export (the linker's own markers).
   if(DEFINED ALLOWED AND name MATCHES "${ALLOWED}")
     continue()

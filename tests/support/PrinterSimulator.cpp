@@ -474,6 +474,7 @@ void PrinterSimulator::Run() {
         } else if (n == 0 && link_ == Link::Tcp) {
           close(connFd_);
           connFd_ = -1;
+          closedConnections_.fetch_add(1);
         } else if (n <= 0 && errno != EAGAIN && errno != EINTR) {
           std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a hung-up pty
         }

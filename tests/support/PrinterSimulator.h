@@ -126,6 +126,9 @@ class PrinterSimulator {
   void ClearReceived();
   // Waits until at least n bytes have arrived in all.
   bool WaitReceived(size_t n, int timeoutMs = 5000) const;
+  // TCP: how many connections the library has closed; once it has, every
+  // byte sent on them is in Received().
+  int ClosedConnections() const { return closedConnections_.load(); }
   // Bytes that went to the library, in order.
   Bytes Sent() const;
 
@@ -156,6 +159,7 @@ class PrinterSimulator {
   std::atomic<Reply> reply_{Reply::Normal};
   std::atomic<int> statusIntervalMs_{0};
   std::atomic<bool> stop_{false};
+  std::atomic<int> closedConnections_{0};
   std::thread thread_;
 
   mutable std::mutex mutex_;  // guards everything below

@@ -40,18 +40,23 @@ PageRig::PageRig() {
                    [this](ZukIOPortConfiguration r) {
                      requests.append({"doReadPrinterFontFamilies", r, {}});
                    });
-  ModalDialogs::setWarning([this](QWidget*, const QString& title, const QString& text) {
-    warnings << title + ": " + text;
-  });
+  ModalDialogs::setShowMessage(
+      [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
+        if (icon == QMessageBox::Warning)
+          warnings << title + ": " + text;
+        else
+          ADD_FAILURE() << "a message box other than a warning: " << text.toStdString();
+      });
   ModalDialogs::setOpenFileName(
       [this](QWidget*, const QString&, const QString&, const QString&) { return openFileAnswer; });
   UseFilePort(filePort);
 }
 
 PageRig::~PageRig() {
-  ModalDialogs::setWarning([](QWidget*, const QString&, const QString& text) {
-    ADD_FAILURE() << "a warning outside a rig: " << text.toStdString();
-  });
+  ModalDialogs::setShowMessage(
+      [](QWidget*, QMessageBox::Icon, const QString&, const QString& text) {
+        ADD_FAILURE() << "a message box outside a rig: " << text.toStdString();
+      });
   ModalDialogs::setOpenFileName(
       [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
   g_portForm = nullptr;

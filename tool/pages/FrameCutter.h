@@ -1,12 +1,17 @@
 #pragma once
 #include <QFrame>
 
+#include <vector>
+
+#include "PageSupport.h"
+
 class QSettings;
 namespace Ui {
 class FrameCutter;
 }
 
-// Settings page: Cutter settings.
+// Settings page: the cutter's step counts, its cut feedback and the cut
+// the printer appends by itself.
 class FrameCutter : public QFrame {
   Q_OBJECT
 
@@ -17,6 +22,14 @@ class FrameCutter : public QFrame {
   void loadSettings(QSettings* settings);
   void saveSettings(QSettings* settings);
 
+ private slots:
+  void on_btnSetCutterSteps_clicked();
+  void on_btnDisableCutFeedBackFunction_clicked();
+  void on_btnEnableCutFeedBackFunction_clicked();
+  void on_btnSetAutoAppendCutFunctionMaxWaitSecs_clicked();
+
  private:
+  std::vector<pages::SettingsField> fields() const;
+
   Ui::FrameCutter* ui;
 };

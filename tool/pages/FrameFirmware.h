@@ -1,12 +1,16 @@
 #pragma once
 #include <QFrame>
 
+#include <vector>
+
+#include "PageSupport.h"
+
 class QSettings;
 namespace Ui {
 class FrameFirmware;
 }
 
-// Settings page: Firmware update.
+// Settings page: sends a firmware file to the printer in one command.
 class FrameFirmware : public QFrame {
   Q_OBJECT
 
@@ -17,6 +21,12 @@ class FrameFirmware : public QFrame {
   void loadSettings(QSettings* settings);
   void saveSettings(QSettings* settings);
 
+ private slots:
+  void on_btnSelectFirmware_clicked();
+  void on_btnDownloadFirmware_clicked();
+
  private:
+  std::vector<pages::SettingsField> fields() const;
+
   Ui::FrameFirmware* ui;
 };

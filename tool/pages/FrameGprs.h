@@ -1,12 +1,16 @@
 #pragma once
 #include <QWidget>
 
+#include <vector>
+
+#include "PageSupport.h"
+
 class QSettings;
 namespace Ui {
 class FrameGprs;
 }
 
-// Settings page: GPRS access point.
+// Settings page: the access point of the printer's GPRS modem.
 class FrameGprs : public QWidget {
   Q_OBJECT
 
@@ -17,6 +21,14 @@ class FrameGprs : public QWidget {
   void loadSettings(QSettings* settings);
   void saveSettings(QSettings* settings);
 
+ private slots:
+  void on_btnGprsSetApnName_clicked();
+  void on_btnGprsSetApnUsername_clicked();
+  void on_btnGprsSetApnPassword_clicked();
+
  private:
+  std::vector<pages::SettingsField> fields() const;
+  void send(const QString& text, bool (ZukIOSettingPackage::*builder)(const char*));
+
   Ui::FrameGprs* ui;
 };

@@ -1,12 +1,16 @@
 #pragma once
 #include <QFrame>
 
+#include <vector>
+
+#include "PageSupport.h"
+
 class QSettings;
 namespace Ui {
 class FrameQrcode;
 }
 
-// Settings page: The user-defined QR code.
+// Settings page: the text of the printer's own QR code.
 class FrameQrcode : public QFrame {
   Q_OBJECT
 
@@ -17,6 +21,11 @@ class FrameQrcode : public QFrame {
   void loadSettings(QSettings* settings);
   void saveSettings(QSettings* settings);
 
+ private slots:
+  void on_btnSetUserDefinedQrcode_clicked();
+
  private:
+  std::vector<pages::SettingsField> fields() const;
+
   Ui::FrameQrcode* ui;
 };

@@ -1,12 +1,17 @@
 #pragma once
 #include <QWidget>
 
+#include <vector>
+
+#include "PageSupport.h"
+
 class QSettings;
 namespace Ui {
 class FrameWiFi;
 }
 
-// Settings page: Wi-Fi connection.
+// Settings page: the network the printer joins, its own P2P network and
+// whether it takes AirKiss provisioning.
 class FrameWiFi : public QWidget {
   Q_OBJECT
 
@@ -17,6 +22,19 @@ class FrameWiFi : public QWidget {
   void loadSettings(QSettings* settings);
   void saveSettings(QSettings* settings);
 
+ private slots:
+  void on_btnSetWiFiSTASSIDPSK_clicked();
+  void on_btnSetWiFiP2PSSIDPSK_clicked();
+  void on_btnEnableAirkiss_clicked();
+  void on_btnDisableAirkiss_clicked();
+  void on_checkBoxShowProfessionalSettings_stateChanged(int state);
+  void on_btnWifiSetSsid_clicked();
+
  private:
+  std::vector<pages::SettingsField> fields() const;
+  void showProfessionalSettings();
+  void sendAirkiss(bool enable);
+  void warnTooLong();
+
   Ui::FrameWiFi* ui;
 };

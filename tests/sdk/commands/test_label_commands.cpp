@@ -3,6 +3,7 @@
 #include "CommandTestUtil.h"
 #include "RasterTestUtil.h"
 #include "TestSupport.h"
+#include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ TEST(LabelCommands, WideTextsGoOutInTheirEncoding) {
 // does not take it changes nothing for the barcode.
 TEST(LabelCommands, BarcodeCountsEvenWhenItsTextPositionIsNotTaken) {
   MemoryPort port;
-  auto* context = static_cast<ZukPortContext*>(port.get());
+  auto* context = HandleRef(port.get()).get();
   context->posPrinter.SetIO(nullptr);
   EXPECT_EQ(Lyr_Label_DrawBarcode(port.get(), 5, 6, 1, 2, 2, 3, 4, "1"), 1);
   EXPECT_EQ(ToHex(port.Take()), ToHex(Hex("1A 30 00 05 00 06 00 01 02 03 04 31 00")));

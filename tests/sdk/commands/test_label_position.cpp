@@ -2,6 +2,7 @@
 // reports in its status packets, and sends nothing before one arrived.
 #include "CommandTestUtil.h"
 #include "PortTestPeers.h"
+#include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using namespace commandtest;
 namespace {
 
 void SetDotFactor(LyrHandle handle, uint8_t factor) {
-  auto* c = static_cast<ZukPortContext*>(handle);
+  auto* c = HandleRef(handle).get();
   std::lock_guard<std::mutex> lock(c->statusMutex);
   c->status.dotFactor = factor;
 }

@@ -5,6 +5,7 @@
 #include "CommandTestUtil.h"
 #include "PageInterpreter.h"
 #include "TestSupport.h"
+#include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ std::string Join(std::initializer_list<std::string> parts) {
 }
 
 const ZukPageFormatState& PageState(const MemoryPort& port) {
-  return static_cast<ZukPortContext*>(port.get())->page;
+  return HandleRef(port.get()).get()->page;
 }
 
 TEST(PageCommands, ModeAreaAndDirectionCommands) {

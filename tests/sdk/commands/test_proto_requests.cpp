@@ -4,6 +4,7 @@
 #include "EventRecorder.h"
 #include "PrinterSimulator.h"
 #include "TestSupport.h"
+#include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
 #include "slipforge.h"
 
@@ -154,7 +155,7 @@ TEST_F(ProtoRequests, ShorterReplyLeavesNoStaleBytes) {
   char version[64];
   Lyr_Printer_GetPrinterFirmwareVersion(handle, version, sizeof version, nullptr);
   EXPECT_STREQ(version, "V1");
-  auto* context = static_cast<ZukPortContext*>(handle);
+  auto* context = HandleRef(handle).get();
   {
     std::lock_guard<std::mutex> lock(context->protoMutex);
     for (int i = 0; i < 8; ++i) context->receivedChallengeAnswer[i] = 0xEE;

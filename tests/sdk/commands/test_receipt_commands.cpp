@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CommandTestUtil.h"
+#include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
 #include "port/ZukMemoryIO.h"
 #include "slipforge.h"
@@ -284,10 +285,10 @@ TEST(ReceiptCommandTooSmallBuffer, PortTakesNothingAndStateStays) {
     SCOPED_TRACE(c.name);
     ++tried;
     MemoryPort port(uint32_t(expected.size() - 1));
-    const ZukPageFormatState before = static_cast<ZukPortContext*>(port.get())->page;
+    const ZukPageFormatState before = HandleRef(port.get()).get()->page;
     EXPECT_EQ(c.call(port.get()), 0);
     EXPECT_TRUE(port.Written().empty());
-    const ZukPageFormatState after = static_cast<ZukPortContext*>(port.get())->page;
+    const ZukPageFormatState after = HandleRef(port.get()).get()->page;
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
   }
   EXPECT_GT(tried, 60);
@@ -301,7 +302,7 @@ TEST(ReceiptPageState, SettersStoreWholeValuesAfterTheWrite) {
   ASSERT_EQ(Lyr_Pos_SetBarcodeHeight(port.get(), 120), 1);
   ASSERT_EQ(Lyr_Pos_SetBarcodeReadableTextPosition(port.get(), 0), 1);
   ASSERT_EQ(Lyr_Pos_SetBarcodeReadableTextFontType(port.get(), 1), 1);
-  const ZukPageFormatState& page = static_cast<ZukPortContext*>(port.get())->page;
+  const ZukPageFormatState& page = HandleRef(port.get()).get()->page;
   EXPECT_EQ(page.widthScale, 8);
   EXPECT_EQ(page.heightScale, 9);
   EXPECT_EQ(page.barcodeUnitWidth, 300);
@@ -312,7 +313,7 @@ TEST(ReceiptPageState, SettersStoreWholeValuesAfterTheWrite) {
 
 TEST(ReceiptExitQuery, FlagReachesTheContext) {
   MemoryPort port;
-  auto* context = static_cast<ZukPortContext*>(port.get());
+  auto* context = HandleRef(port.get()).get();
   EXPECT_EQ(Lyr_Pos_SetExitQueryCmd(port.get(), 7), 1);
   EXPECT_EQ(context->exitQuery.load(), 7);
   EXPECT_EQ(Lyr_Pos_SetExitQueryCmd(port.get(), 0), 1);
@@ -371,7 +372,7 @@ TEST(ReceiptSeveralWrites, AFailedPieceFailsTheCall) {
   for (const SeveralWritesCase& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryPort port;
-    auto* context = static_cast<ZukPortContext*>(port.get());
+    auto* context = HandleRef(port.get()).get();
     FailingWritesPort failing(4096, c.failing);
     context->posPrinter.SetIO(&failing);
     EXPECT_EQ(c.call(port.get()), 0);

@@ -5,3 +5,4 @@ slipforge_add_test(test_raster
   ${CMAKE_CURRENT_LIST_DIR}/raster/test_raster_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/raster/test_raster_jbig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/raster/test_raster_image_api.cpp)
+slipforge_add_test(test_image_limits ${CMAKE_CURRENT_LIST_DIR}/raster/test_image_limits.cpp)

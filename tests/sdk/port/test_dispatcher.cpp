@@ -42,10 +42,11 @@ class Dispatcher : public ::testing::Test {
   void SetUp() override {
     context = new ZukPortContext;
     ASSERT_TRUE(ZukHandleRegistry::Instance().Add(context));
+    handle = context->Handle();
   }
-  void TearDown() override { ZukHandleRegistry::Instance().ReleaseOpener(context); }
+  void TearDown() override { ZukHandleRegistry::Instance().TakeOpener(handle); }
   void Receive(const Bytes& chunk) {
-    OnPortDataReceived(chunk.data(), int(chunk.size()), context);
+    OnPortDataReceived(chunk.data(), int(chunk.size()), handle);
   }
   Bytes Ring() {
     Bytes out;
@@ -59,6 +60,7 @@ class Dispatcher : public ::testing::Test {
   }
   EventRecorder events;
   ZukPortContext* context = nullptr;
+  void* handle = nullptr;
 };
 
 // Worked example: 53 10 20 30 40 50 00 and its XOR.
@@ -70,8 +72,8 @@ TEST_F(Dispatcher, Type0PacketSetsLowBytesAndVersion) {
   EXPECT_EQ(b.deviceVersion, 0x4050);
   EXPECT_NE(b.statusTimeStamp, 0u);
   EXPECT_TRUE(Ring().empty());
-  ASSERT_EQ(events.Count("status", context), 1u);
-  EXPECT_EQ(events.Data("received", context), Status(0x10, 0x20, 0x30, 0x40, 0x50, 0))
+  ASSERT_EQ(events.Count("status", handle), 1u);
+  EXPECT_EQ(events.Data("received", handle), Status(0x10, 0x20, 0x30, 0x40, 0x50, 0))
       << "the port-received event carries the whole chunk";
 }
 
@@ -97,8 +99,8 @@ TEST_F(Dispatcher, EachPacketTypeUpdatesItsFields) {
   b = Block();
   EXPECT_EQ(b.printedCounter, 0x04030201u);
   EXPECT_EQ(b.receivedCounter, 0x01020304u);
-  EXPECT_EQ(events.Of("printed", context).at(0).a, 0x04030201u);
-  EXPECT_EQ(events.Of("printerReceived", context).at(0).a, 0x01020304u);
+  EXPECT_EQ(events.Of("printed", handle).at(0).a, 0x04030201u);
+  EXPECT_EQ(events.Of("printerReceived", handle).at(0).a, 0x01020304u);
 
   Receive(Status(0x0A, 0xF8, 0, 0, 0, 4));
   b = Block();
@@ -110,7 +112,7 @@ TEST_F(Dispatcher, EachPacketTypeUpdatesItsFields) {
   auto after = Block();
   EXPECT_EQ(0, memcmp(&after, &b, sizeof b)) << "types 5, 7, 8 and 9 change nothing";
   EXPECT_TRUE(Ring().empty()) << "and vanish from the data";
-  EXPECT_EQ(events.Count("status", context), 3u);
+  EXPECT_EQ(events.Count("status", handle), 3u);
 }
 
 TEST_F(Dispatcher, InvalidCandidatesComeBackAsDataInOrder) {
@@ -150,7 +152,7 @@ TEST_F(Dispatcher, ReceiveRingDropsPastFullButEventsCarryEverything) {
   Receive(big);
   std::lock_guard<std::mutex> lock(context->ringMutex);
   EXPECT_EQ(context->ring.Count(), 16383u);
-  EXPECT_EQ(events.Data("received", context).size(), 17000u);
+  EXPECT_EQ(events.Data("received", handle).size(), 17000u);
 }
 
 TEST_F(Dispatcher, DevicePacketsBecomeResponses) {

@@ -32,7 +32,7 @@ TEST(FilePort, OpenTruncatesAndTheWrittenBytesAreTheContent) {
   LyrHandle h = Lyr_Port_OpenFile(path.c_str());
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "opened", h, path) == 1; }));
-  auto* c = static_cast<ZukPortContext*>(h);
+  auto* c = HandleRef(h).get();
   EXPECT_EQ(c->config.portKind, PortKind_File);
   EXPECT_EQ(c->config.filePath, path);
 
@@ -87,6 +87,21 @@ TEST(FilePort, FlushPushesBufferedBytesToTheFile) {
   io.Close();
 }
 
+// Bytes that never reached the file are no success, whatever the size
+// (a small write would otherwise sit in a stream buffer).
+TEST(FilePort, WriteOnAFullDiskReturnsMinusOne) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  for (size_t size : {size_t(1), size_t(16), size_t(4096), size_t(100000)}) {
+    SCOPED_TRACE(size);
+    LyrHandle h = Lyr_Port_OpenFile("/dev/full");
+    ASSERT_NE(h, nullptr);
+    const Bytes out = Pattern(size);
+    EXPECT_EQ(Lyr_Port_Write(h, out.data(), int32_t(size), 0), -1);
+    EXPECT_EQ(Lyr_Port_Write(h, out.data(), int32_t(size), 0), -1) << "and again";
+    EXPECT_EQ(Lyr_Port_Close(h), 1);
+  }
+}
+
 TEST(FilePort, IsWriteOnly) {
   TempDir dir;
   const std::string path = dir / "w.bin";
@@ -106,12 +121,14 @@ TEST(FilePort, PathThatCannotBeOpenedFailsWithTheOpenFailedEvent) {
   TempDir dir;
   const int before = ZukHandleRegistry::Instance().CountForTest();
   const std::string missingFolder = dir / "no-such-folder/job.bin";
-  // The record holds 299 bytes of a path; a longer one is refused, not cut.
+  // The record holds 299 bytes of a path; a longer one is refused, not cut
+  // (its open-failed event names as much of it as the record would hold).
   const std::string tooLong = dir / std::string(300, 'p');
   for (const std::string& path : {missingFolder, tooLong}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(Lyr_Port_OpenFile(path.c_str()), nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "openFailed", nullptr, path) == 1; }));
+    const std::string named = path.substr(0, ZukIOPortConfiguration::kNameSize - 1);
+    EXPECT_TRUE(WaitUntil([&] { return CountNamed(events, "openFailed", nullptr, named) == 1; }));
     EXPECT_FALSE(FileExists(path));
   }
   EXPECT_EQ(ZukHandleRegistry::Instance().CountForTest(), before);

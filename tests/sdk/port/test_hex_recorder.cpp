@@ -1,5 +1,6 @@
 // The hexadecimal recorder: its text, read back by xxd, gives the bytes.
 #include "PortTestPeers.h"
+#include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
 #include "port/ZukHexCmdGeneratorIO.h"
 
@@ -35,7 +36,7 @@ TEST(HexRecorder, XxdTurnsTheTextBackIntoTheWrittenBytes) {
   const std::vector<Bytes> writes = {{0x1B, 0x40}, Pattern(256), {}, {0x0A, 0x0D, 0x00, 0xFF}};
   LyrHandle h = Lyr_Port_OpenHexCmdGenerator(65536);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(static_cast<ZukPortContext*>(h)->config.portKind, PortKind_HexCmdGenerator);
+  EXPECT_EQ(HandleRef(h)->config.portKind, PortKind_HexCmdGenerator);
   Bytes all;
   for (const Bytes& w : writes) {
     EXPECT_EQ(Lyr_Port_Write(h, DataOf(w), int32_t(w.size()), 0), int32_t(w.size()));

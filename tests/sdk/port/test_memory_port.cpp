@@ -23,7 +23,7 @@ Bytes Stored(LyrHandle h) {
 TEST(MemoryPort, CollectsWritesAndClearKeepsTheBuffer) {
   LyrHandle h = Lyr_Port_OpenMemoryBuffer(16);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(static_cast<ZukPortContext*>(h)->config.portKind, PortKind_Memory);
+  EXPECT_EQ(HandleRef(h)->config.portKind, PortKind_Memory);
   uint8_t* buffer = Lyr_Port_GetMemoryBufferDataPointer(h);
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(Lyr_Port_GetMemoryBufferDataLength(h), 0u);

@@ -68,7 +68,8 @@ TEST_F(PortApi, OpenWriteReadAndTheirEvents) {
   EXPECT_EQ(Bytes(buf, buf + 3), (Bytes{0x10, 0x20, 0x0A}));
   EXPECT_EQ(Lyr_Port_Available(handle), 2) << "bytes after the terminator stay";
   EXPECT_EQ(ReadBytes(2), (Bytes{0x30, 0x40}));
-  EXPECT_EQ(events.Data("received", handle), reply);
+  // The reader raises the event after the bytes are available.
+  EXPECT_TRUE(WaitUntil([&] { return events.Data("received", handle) == reply; }));
 
   ASSERT_TRUE(pty.WriteFar({1, 2, 3}));
   ASSERT_TRUE(WaitUntil([&] { return Lyr_Port_Available(handle) == 3; }));
@@ -131,7 +132,7 @@ TEST_F(PortApi, StatusPacketsUpdateTheBlockAndNeverReachRead) {
   EXPECT_EQ(events.Of("printed", handle)[0].a, 0x04030201u) << "little-endian";
   EXPECT_EQ(events.Of("printerReceived", handle)[0].a, 0x01020304u) << "big-endian";
 
-  auto* context = static_cast<ZukPortContext*>(handle);
+  auto* context = HandleRef(handle).get();
   std::lock_guard<std::mutex> lock(context->statusMutex);
   EXPECT_EQ(context->status.deviceVersion, 0x4050);
   EXPECT_NE(context->status.statusTimeStamp, 0u);
@@ -204,7 +205,7 @@ TEST_F(PortApi, CallbackThatClosesItsOwnPortDoesNotDeadlock) {
 TEST_F(PortApi, ComRecordKeepsTheSettingsPassedToTheTransport) {
   handle = Lyr_Port_OpenCom(pty.PortPath().c_str(), 19200, 8, 0, 2, 1, 0);
   ASSERT_NE(handle, nullptr);
-  auto* c = static_cast<ZukPortContext*>(handle);
+  auto* c = HandleRef(handle).get();
   EXPECT_EQ(c->config.portKind, PortKind_Com);
   EXPECT_STREQ(c->config.comName, pty.PortPath().c_str());
   EXPECT_EQ(c->config.baudrate, 19200);
@@ -272,13 +273,15 @@ TEST(PortApiBadInput, FailureValuesAndNoCrash) {
     std::string why;
   };
   std::string tooLong(400, 'a');
+  // The event carries the name as far as the record would hold it.
   Row rows[] = {{"/dev/slipforge-no-such-port", "a port that does not exist"},
                 {tooLong.c_str(), "a name longer than the record holds"}};
   for (const Row& row : rows) {
     EXPECT_EQ(Lyr_Port_OpenCom(row.name, 9600, 8, 0, 0, 0, 0), nullptr) << row.why;
+    const std::string named = std::string(row.name).substr(0, ZukIOPortConfiguration::kNameSize - 1);
     ASSERT_TRUE(WaitUntil([&] {
       for (auto& e : events.OfKind("openFailed"))
-        if (e.name == row.name) return true;
+        if (e.name == named) return true;
       return false;
     })) << row.why;
   }
@@ -294,28 +297,46 @@ TEST(PortApiOpenRefused, BluetoothOpensFailWithTheEvent) {
   EXPECT_TRUE(WaitUntil([&] { return events.OfKind("openFailed").size() == 6; }));
 }
 
-TEST(PortApiWithFakeContexts, RegistryHoldsAHundredHandles) {
+// The registry on its own, with contexts that no transport opened.
+TEST(HandleRegistry, HandlesAreNewValuesAndTheOpenersReferenceDropsOnce) {
   auto& registry = ZukHandleRegistry::Instance();
-  std::vector<ZukPortContext*> contexts;
+  std::vector<void*> handles;
   for (int i = 0; i < ZukHandleRegistry::kCapacity; ++i) {
-    contexts.push_back(new ZukPortContext);
-    ASSERT_TRUE(registry.Add(contexts.back()));
+    auto* context = new ZukPortContext;
+    HandleRef added = registry.Add(context);  // the adder's reference ends here
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added.Handle(), context->Handle());
+    EXPECT_NE(added.Handle(), static_cast<void*>(context)) << "no address as a handle";
+    handles.push_back(added.Handle());
   }
   auto* extra = new ZukPortContext;
   EXPECT_FALSE(registry.Add(extra)) << "the 101st";
-  uint64_t oldId = contexts[0]->RegistryId();
-  EXPECT_TRUE(registry.Release(contexts[0]));  // count 1 -> 0: destroyed
-  EXPECT_FALSE(registry.Acquire(contexts[0]));
-  EXPECT_TRUE(registry.Add(extra));
-  EXPECT_FALSE(registry.AcquireIfId(extra, oldId)) << "an old id never reaches a new context";
-  EXPECT_TRUE(registry.AcquireIfId(extra, extra->RegistryId()));
-  EXPECT_FALSE(registry.Release(extra));
+
+  EXPECT_TRUE(registry.TakeOpener(handles[0]));  // count 1 -> 0: destroyed
+  EXPECT_FALSE(HandleRef(handles[0]));
+  HandleRef again = registry.Add(extra);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.Handle(), handles[0]) << "the freed slot's next handle is a new value";
+  EXPECT_FALSE(registry.Release(handles[0]));
+  EXPECT_FALSE(registry.TakeOpener(handles[0]));
   EXPECT_FALSE(registry.Release(nullptr));
-  EXPECT_TRUE(registry.ReleaseOpener(extra));
-  EXPECT_FALSE(registry.ReleaseOpener(contexts[1 % contexts.size()]) &&
-               registry.ReleaseOpener(contexts[1]))
-      << "the opener's reference drops once";
-  for (size_t i = 2; i < contexts.size(); ++i) EXPECT_TRUE(registry.ReleaseOpener(contexts[i]));
+  EXPECT_FALSE(registry.TakeOpener(nullptr));
+  int bogus = 0;
+  EXPECT_FALSE(HandleRef(static_cast<const void*>(&bogus)));
+  handles[0] = again.Handle();
+
+  // A close while the adder still holds its reference: the handle is
+  // invalid at once, the context stays until that reference ends.
+  {
+    HandleRef holder = std::move(again);
+    EXPECT_TRUE(registry.TakeOpener(holder.Handle()));
+    EXPECT_FALSE(registry.TakeOpener(holder.Handle())) << "the opener's reference drops once";
+    EXPECT_FALSE(HandleRef(holder.Handle())) << "no new caller after the close";
+    EXPECT_EQ(holder->config.portKind, 0) << "still alive";
+    EXPECT_EQ(registry.CountForTest(), ZukHandleRegistry::kCapacity);
+  }
+  EXPECT_EQ(registry.CountForTest(), ZukHandleRegistry::kCapacity - 1);
+  for (size_t i = 1; i < handles.size(); ++i) EXPECT_TRUE(registry.TakeOpener(handles[i]));
   EXPECT_EQ(registry.CountForTest(), 0);
 }
 

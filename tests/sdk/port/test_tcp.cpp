@@ -27,7 +27,8 @@ namespace {
 
 const char kForceClose[] = "ZukTcpClientIO_win BaseClose: force closesocket\n";
 
-ZukPortContext* Context(LyrHandle h) { return static_cast<ZukPortContext*>(h); }
+// Valid while the handle is open.
+ZukPortContext* Context(LyrHandle h) { return HandleRef(h).get(); }
 
 // Plays a printer that closes its side once the library ended its sending
 // direction, as printers do; without it every close waits for the force.

@@ -39,12 +39,12 @@ std::string Dotted(uint32_t address) {
 class UdpChannel {
  public:
   UdpChannel(const char* remoteHost, uint16_t remotePort)
-      : handle_(OpenUdpContext("127.0.0.1", 0, remoteHost, remotePort)) {}
+      : handle_(OpenUdpContext("127.0.0.1", 0, remoteHost, remotePort).Handle()) {}
   ~UdpChannel() {
     if (handle_) Lyr_Port_Close(handle_);
   }
   LyrHandle handle() const { return handle_; }
-  ZukPortContext* context() const { return static_cast<ZukPortContext*>(handle_); }
+  ZukPortContext* context() const { return HandleRef(handle_).get(); }
   uint16_t LocalPort() const { return ::LocalPort(context()->udp.SocketFd()); }
 
  private:
@@ -102,19 +102,24 @@ TEST(UdpPort, DropsDatagramsOfOtherSendersWhenTheRemoteIsOneHost) {
   EXPECT_EQ(Lyr_Port_Available(channel.handle()), 0);
 }
 
-TEST(UdpPort, TakesEverySenderWhenTheRemoteIsABroadcastAddress) {
-  // Opening sends nothing; the test writes nothing to this channel.
-  UdpChannel channel("255.255.255.255", 5100);
-  ASSERT_NE(channel.handle(), nullptr);
-  EXPECT_FALSE(channel.context()->udp.FiltersSenders());
-  UdpPeer stranger("127.0.0.2");
-  ASSERT_TRUE(stranger.SendTo("127.0.0.1", channel.LocalPort(), {0x42}));
-  EXPECT_EQ(ReadFromHandle(channel.handle(), 1), (Bytes{0x42}));
+// A broadcast or multicast remote is a group, not one host: whoever answers
+// is heard.
+TEST(UdpPort, TakesEverySenderWhenTheRemoteIsAGroup) {
+  for (const char* group : {"255.255.255.255", "239.1.2.3"}) {
+    SCOPED_TRACE(group);
+    // Opening sends nothing; the test writes nothing to this channel.
+    UdpChannel channel(group, 5100);
+    ASSERT_NE(channel.handle(), nullptr);
+    EXPECT_FALSE(channel.context()->udp.FiltersSenders());
+    UdpPeer stranger("127.0.0.2");
+    ASSERT_TRUE(stranger.SendTo("127.0.0.1", channel.LocalPort(), {0x42}));
+    EXPECT_EQ(ReadFromHandle(channel.handle(), 1), (Bytes{0x42}));
+  }
 }
 
 TEST(UdpPort, HostThatDoesNotResolveFailsTheOpen) {
   const int before = ZukHandleRegistry::Instance().CountForTest();
-  EXPECT_EQ(OpenUdpContext(nullptr, 0, "printer.invalid", 5100), nullptr);
+  EXPECT_FALSE(OpenUdpContext(nullptr, 0, "printer.invalid", 5100));
   EXPECT_EQ(ZukHandleRegistry::Instance().CountForTest(), before);
 
   ZukUdpClientIO_win io;

@@ -55,7 +55,7 @@ TEST(Authentication, PrinterWithTheKeyPassesOverPtyAndTcp) {
     EXPECT_EQ(take(5), kClearBuffer);
     EXPECT_EQ(take(5), kClearBuffer);
     const Bytes challengePacket = take(20);
-    const auto* context = static_cast<ZukPortContext*>(h);
+    const auto* context = HandleRef(h).get();
     EXPECT_EQ(challengePacket,
               PackDevicePacket(0xFF, 0x20, 1, Bytes(context->challenge, context->challenge + 8)));
     for (uint8_t c : context->challenge) {
@@ -140,7 +140,7 @@ TEST(Authentication, TripleDesAnswerIsTheApplicationsToCheck) {
   EXPECT_EQ(Lyr_TripleDES_GetEncryptionResult(h), 0) << "no answer yet";
 
   // A wrong answer does not count either.
-  auto* context = static_cast<ZukPortContext*>(h);
+  auto* context = HandleRef(h).get();
   Bytes wrong(context->expectedChallengeAnswer, context->expectedChallengeAnswer + 8);
   wrong[7] ^= 1;
   sim.Send(PackDevicePacket(0xFE, 0x20, 1, wrong));
@@ -172,7 +172,7 @@ TEST(Authentication, XonXoffIsDroppedInAutomaticStatusMode) {
   PrinterSimulator sim(PrinterSimulator::Link::Pty, AutoStatusPrinter());
   LyrHandle h = Lyr_Port_OpenCom(sim.PortPath().c_str(), 115200, 8, 0, 0, 1, 1);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(static_cast<ZukPortContext*>(h)->config.flowControl, 0);
+  EXPECT_EQ(HandleRef(h).get()->config.flowControl, 0);
   Lyr_Port_Close(h);
 }
 
