@@ -94,18 +94,14 @@ FrameFonts::FrameFonts(QWidget* parent) : QWidget(parent), ui(new Ui::FrameFonts
   // A page built without the tool around it (no worker yet) only shows.
   if (!g_workController) return;
   WorkObject* worker = g_workController->worker();
-  disconnect(worker, &WorkObject::onReadedPrinterFontDirFreeSpace, this,
-             &FrameFonts::onReadedPrinterFontDirFreeSpace);
-  connect(worker, &WorkObject::onReadedPrinterFontDirFreeSpace, this,
-          &FrameFonts::onReadedPrinterFontDirFreeSpace);
-  disconnect(worker, &WorkObject::onReadedPrinterFontFileList, this,
-             &FrameFonts::onReadedPrinterFontFileList);
-  connect(worker, &WorkObject::onReadedPrinterFontFileList, this,
-          &FrameFonts::onReadedPrinterFontFileList);
-  disconnect(worker, &WorkObject::onReadedPrinterFontFamilies, this,
-             &FrameFonts::onReadedPrinterFontFamilies);
-  connect(worker, &WorkObject::onReadedPrinterFontFamilies, this,
-          &FrameFonts::onReadedPrinterFontFamilies);
+  // Once each, however often the worker's signal was tied to this page.
+  auto link = [&](auto signal, auto slot) {
+    disconnect(worker, signal, this, slot);
+    connect(worker, signal, this, slot);
+  };
+  link(&WorkObject::onReadedPrinterFontDirFreeSpace, &FrameFonts::onReadedPrinterFontDirFreeSpace);
+  link(&WorkObject::onReadedPrinterFontFileList, &FrameFonts::onReadedPrinterFontFileList);
+  link(&WorkObject::onReadedPrinterFontFamilies, &FrameFonts::onReadedPrinterFontFamilies);
 }
 
 FrameFonts::~FrameFonts() { delete ui; }
