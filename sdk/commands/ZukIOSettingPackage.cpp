@@ -44,9 +44,14 @@ bool ZukIOSettingPackage::WriteSettingPackage(const uint8_t* payload, size_t n,
 
 bool ZukIOSettingPackage::SetWiFiSSIDAndPassword(const char* ssid, const char* password) {
   if (!ssid || !password) return false;
-  const size_t s = std::strlen(ssid);
   const size_t p = std::strlen(password);
-  if (s > kMaxWiFiText || p > kMaxWiFiText || s + p > kMaxWiFiTexts) return false;
+  return SetWiFiStation(ssid, std::strlen(ssid), p ? 0x03 : 0x00, p ? 0x01 : 0x00, password, p);
+}
+
+bool ZukIOSettingPackage::SetWiFiStation(const char* ssid, size_t s, uint8_t authentication,
+                                         uint8_t cipher, const char* key, size_t k) {
+  if (!ssid || !key) return false;
+  if (s > kMaxWiFiText || k > kMaxWiFiText || s + k > kMaxWiFiTexts) return false;
   uint8_t payload[kMaxWiFiTexts + 6];
   size_t n = 0;
   payload[n++] = 0x1F;
@@ -54,11 +59,11 @@ bool ZukIOSettingPackage::SetWiFiSSIDAndPassword(const char* ssid, const char* p
   payload[n++] = uint8_t(s);
   std::memcpy(payload + n, ssid, s);
   n += s;
-  payload[n++] = p ? 0x03 : 0x00;
-  payload[n++] = p ? 0x01 : 0x00;
-  payload[n++] = uint8_t(p);
-  std::memcpy(payload + n, password, p);
-  n += p;
+  payload[n++] = authentication;
+  payload[n++] = cipher;
+  payload[n++] = uint8_t(k);
+  std::memcpy(payload + n, key, k);
+  n += k;
   return WriteSettingPackage(payload, n);
 }
 

@@ -41,6 +41,10 @@ class ZukIOSettingPackage : public ZukIOHolder {
   // length and password, framed. Texts over kMaxWiFiText bytes each or
   // kMaxWiFiTexts together are refused.
   bool SetWiFiSSIDAndPassword(const char* ssid, const char* password);
+  // 1F 77, SSID length and SSID, the security's two bytes, key length and
+  // key, framed; the Wi-Fi limits as above.
+  bool SetWiFiStation(const char* ssid, size_t ssidLength, uint8_t authentication, uint8_t cipher,
+                      const char* key, size_t keyLength);
   // The 31-byte hardware packet, unframed.
   bool SetHardwareSettings(const ZukHardwareSettings& settings);
 

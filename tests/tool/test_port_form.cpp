@@ -271,8 +271,9 @@ TEST(PortNameLists, NamesUpToTheEmptyName) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(NamesFromList(c.list.data(), c.list.size()), c.names);
     std::u16string wide(c.list.begin(), c.list.end());
-    if (c.list.find('\xC3') == std::string::npos)
+    if (c.list.find('\xC3') == std::string::npos) {
       EXPECT_EQ(NamesFromWideList(wide.data(), wide.size()), c.names);
+    }
   }
 }
 

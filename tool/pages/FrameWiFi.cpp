@@ -136,23 +136,8 @@ bool ZukIOSettingPackage::SetWiFiSSIDWithSecurity(const char* ssid, bool noEncry
     cipher = wepAuthenticationIndex == 0 ? 0x01 : 0x00;
     key = wepKey;
   }
-  const size_t s = std::strlen(ssid);
-  const size_t k = strnlen(key, kMaxWiFiKey);
-  if (s > kMaxWiFiText || s + k > kMaxWiFiTexts) return false;
-
-  uint8_t payload[kMaxWiFiTexts + 6];
-  size_t n = 0;
-  payload[n++] = 0x1F;
-  payload[n++] = 0x77;
-  payload[n++] = uint8_t(s);
-  std::memcpy(payload + n, ssid, s);
-  n += s;
-  payload[n++] = authentication;
-  payload[n++] = cipher;
-  payload[n++] = uint8_t(k);
-  std::memcpy(payload + n, key, k);
-  n += k;
-  return WriteSettingPackage(payload, n);
+  return SetWiFiStation(ssid, std::strlen(ssid), authentication, cipher, key,
+                        strnlen(key, kMaxWiFiKey));
 }
 
 bool ZukIOSettingPackage::SetWiFiP2PSSIDPostfixAndPassword(const char* postfix,
