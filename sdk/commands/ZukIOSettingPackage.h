@@ -125,4 +125,38 @@ class ZukIOSettingPackage : public ZukIOHolder {
   bool SetGprsApnPassword(const char* password);
 
   // MQTT and received-ticket alarm pages.
+  // The MQTT commands are raw (no settings frame). Texts are zero-terminated
+  // UTF-8; a command whose 16-bit length fields cannot hold its parts is
+  // refused whole.
+  // 'i': null or empty gives the fixed empty form.
+  bool SetMqttChildSubscribeTopic(const char* topic);
+  // 'C', 'h', 'r': empty gives the fixed empty form.
+  bool SetMqttClientId(const char* clientId);
+  bool SetMqttHeartbeatPublishTopic(const char* topic);
+  bool SetMqttTicketReplyPublishTopic(const char* topic);
+  // 'D': always the text form.
+  bool SetMqttTestWeb(const char* host);
+  // 'T' with a text: the server, 00, the zone byte.
+  bool SetMqttNtpServer(const char* server, uint8_t zone);
+  // 'S': the host, 00, the port's low 16 bits high byte first.
+  bool SetMqttServer(const char* host, int32_t port);
+  // 'N' 'P' 'K' and the CA certificate bytes.
+  bool SetMqttTlsCaCertificate(const uint8_t* data, uint32_t length);
+  // The guarded 'T' and 'I' pair with the same value, in one write.
+  bool SetMqttSubscribeTopic(uint8_t value);
+  // 1F 28 51: user, 00, password (no 00 after it).
+  bool SetMqttUsernameAndPassword(const char* user, const char* password);
+  // 1F 28 51 with FF: the reserve connection's port, server, client id, user
+  // and password, each text ended by 00.
+  bool SetReserveMqttConnection(const char* server, int32_t port, const char* user,
+                                const char* password, const char* clientId);
+  // 1F 28 10 07: option, the four lengths, then the parts; a null key
+  // password counts as empty.
+  bool SetMqttTlsOption(uint8_t option, const uint8_t* ca, uint32_t caLength, const uint8_t* crt,
+                        uint32_t crtLength, const uint8_t* key, uint32_t keyLength,
+                        const char* keyPassword);
+  // 1F 28 10 16 02: one alarm (kind 1 LED, 2 buzzer, 3 audio), its times in
+  // milliseconds, 25 bytes.
+  bool SetReceivedTicketAlarm(uint8_t kind, uint8_t enabled, int32_t startupWaitMs,
+                              int32_t maxDurationMs, int32_t onMs, int32_t offMs);
 };

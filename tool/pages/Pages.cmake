@@ -16,6 +16,8 @@ target_sources(dovemark_app PRIVATE
   pages/FrameUsb.cpp pages/FrameUsb.h pages/FrameUsb.ui
   pages/FrameCutter.cpp pages/FrameCutter.h pages/FrameCutter.ui
   pages/FrameMqtt.cpp pages/FrameMqtt.h pages/FrameMqtt.ui
+  pages/MqttSettingsCommands.cpp pages/MqttSettingsCommands.h
+  pages/MqttPageSupport.cpp pages/MqttPageSupport.h
   pages/FrameGprs.cpp pages/FrameGprs.h pages/FrameGprs.ui
   pages/FrameDIP.cpp pages/FrameDIP.h pages/FrameDIP.ui
   pages/FrameLogo.cpp pages/FrameLogo.h pages/FrameLogo.ui
