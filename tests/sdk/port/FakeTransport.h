@@ -36,6 +36,8 @@ class FakeTransport : public ZukThreadIO {
     if (a == -2) return -1;
     int n = a < 0 ? length : (a < length ? a : length);
     sent.insert(sent.end(), data, data + (n > 0 ? n : 0));
+    if (!answer.empty()) chunks.push_back(std::move(answer));
+    answer.clear();
     return n;
   }
   int BaseRead(uint8_t* buffer, int length, uint32_t) override {
@@ -56,6 +58,12 @@ class FakeTransport : public ZukThreadIO {
     std::lock_guard<std::mutex> lock(mutex);
     chunks.push_back(std::move(chunk));
   }
+  // The printer's answer to the next write, which the reader sees only after
+  // that write (a writer that drops stale input first cannot lose it).
+  void AnswerNextWrite(std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(mutex);
+    answer = std::move(bytes);
+  }
   std::vector<uint8_t> Sent() {
     std::lock_guard<std::mutex> lock(mutex);
     return sent;
@@ -68,5 +76,6 @@ class FakeTransport : public ZukThreadIO {
   std::mutex mutex;
   std::deque<std::vector<uint8_t>> chunks;
   std::vector<uint8_t> sent;
+  std::vector<uint8_t> answer;
   std::vector<int> writeLengths;
 };

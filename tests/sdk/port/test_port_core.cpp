@@ -266,7 +266,7 @@ TEST(PortCoreWriteLoops, WriteAllSplitsAt65536) {
 TEST(PortCoreWriteLoops, WriteAndReadByteReturnsTheAnswerUnsigned) {
   FakeTransport io;
   ASSERT_TRUE(io.Open("x"));
-  io.Feed({0xFF});
+  io.AnswerNextWrite({0xFF});
   uint8_t query[] = {0x10, 0x04, 0x01};
   EXPECT_EQ(io.WriteAndReadByte(query, 3, 2000), 255);
   EXPECT_EQ(io.Sent(), Bytes(query, query + 3));
@@ -282,12 +282,8 @@ TEST(PortCoreWriteLoops, WriteAndReadDropsStaleInputFirst) {
   ASSERT_TRUE(WaitUntil([&] { return io.Ring().Count() == 3; }));
   uint8_t query[] = {1};
   uint8_t answer[2] = {};
-  std::thread later([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    io.Feed({0x37, 0x22});
-  });
+  io.AnswerNextWrite({0x37, 0x22});
   EXPECT_EQ(io.WriteAndRead(query, 1, answer, 2, 3000), 2);
-  later.join();
   EXPECT_EQ(Bytes(answer, answer + 2), (Bytes{0x37, 0x22}));
   io.Close();
 }
