@@ -52,6 +52,31 @@ class ZukIOSettingPackage : public ZukIOHolder {
   // the tool (tool/pages/), which is the only program that uses them.
 
   // Basic, system, label and fonts pages.
+  // 1F 73 and the basic parameters, framed (the booleans: true when used).
+  bool SetBasicParameters(uint8_t code, uint8_t baudrateIndex, uint8_t parityIndex,
+                          uint8_t fontIndex, uint8_t densityIndex, uint8_t charsPerLineIndex,
+                          bool buzzer, bool drawer, bool cutter);
+  // The basic parameters' device packet (command 0x0060); the baud rate
+  // travels big-endian, the 16-bit fields little-endian.
+  bool SetBasicParametersByProto(uint32_t baudrate, uint8_t code, uint8_t densityIndex,
+                                 uint8_t fontIndex, uint8_t lineFeedIndex, uint16_t idleTime,
+                                 uint16_t powerOffTime, uint16_t maxFeedLength,
+                                 uint16_t pageLength);
+  // The printer keeps at most kMaxManufacturer bytes, name and serial
+  // number kMaxSystemText each; longer texts are refused, not cut.
+  static constexpr size_t kMaxManufacturer = 128;
+  static constexpr size_t kMaxSystemText = 99;
+  // 1F 28 10 04, length, the text.
+  bool SetPrinterManufacturer(const char* text);
+  // Name and serial number in a device packet (command 0x0064).
+  bool SetSystemNameAndSerialNumber(const char* name, const char* serial);
+  // 1F 28 4C 03 00 43, the language's letter, check byte; index 0 to 5.
+  bool SetLabelCmdSet(unsigned index);
+  // The printer's file-system commands: write file (0B), delete file (0C),
+  // default font family (0F).
+  bool WriteFile(const char* name, const uint8_t* data, uint32_t length);
+  bool DeleteFile(const char* name);
+  bool SetDefaultFontFamily(const char* family);
 
   // Black-mark, hardware, cutter, DIP-switch, firmware, logo and QR-code pages.
   // 1F 28 43 09 00 and the three step counts, each 24-bit high byte first.

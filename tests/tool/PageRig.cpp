@@ -117,6 +117,12 @@ PageRig::~PageRig() {
   g_workController = nullptr;
 }
 
+void PageRig::UseTcpPort(const QString& host, uint16_t port) {
+  portForm.findChild<QRadioButton*>("rbNet")->setChecked(true);
+  portForm.findChild<QComboBox*>("cbxNetAddress")->setCurrentText(host);
+  portForm.findChild<QLineEdit*>("lineEditNetPort")->setText(QString::number(port));
+}
+
 std::unique_ptr<QSettings> PageRig::Store() const {
   return std::make_unique<QSettings>(Path("store.conf"), QSettings::IniFormat);
 }

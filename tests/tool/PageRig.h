@@ -66,6 +66,9 @@ class PageRig {
   PageRig(const PageRig&) = delete;
   PageRig& operator=(const PageRig&) = delete;
 
+  // Points the port form at a TCP printer instead of the file port.
+  void UseTcpPort(const QString& host, uint16_t port);
+
   // A fresh store object on the rig's store file (INI, as the tool's).
   std::unique_ptr<QSettings> Store() const;
   // The store file as an outside program reads it.
@@ -146,6 +149,13 @@ class PageTest : public ::testing::Test {
   }
   QLineEdit* Edit(const QString& name) { return Find<QLineEdit>(name); }
   QComboBox* Combo(const QString& name) { return Find<QComboBox>(name); }
+  // A drop-down list's items, in order.
+  QStringList Items(const QString& combo) {
+    QStringList items;
+    if (QComboBox* c = Combo(combo))
+      for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+    return items;
+  }
   void Fill(const std::map<QString, QString>& texts) {
     for (const auto& [name, text] : texts) Edit(name)->setText(text);
   }

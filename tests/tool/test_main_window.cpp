@@ -224,9 +224,11 @@ TEST_F(MainWindow, EveryControlHasANameAUserReads) {
                        qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w);
     const bool button = qobject_cast<QAbstractButton*>(w);
     if (!input && !button) continue;
-    if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
-      continue;  // the edit field inside an editable drop-down list
+    if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parentWidget()) ||
+                                        qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+      continue;  // the edit field inside an editable drop-down list or a spin box
     if (w->inherits("QTabBar") || w->inherits("QToolButton")) continue;  // the tab bar's own
+    if (w->inherits("QTableCornerButton")) continue;  // a table's select-all corner
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
     ASSERT_NE(a, nullptr);
     const QString name = a->text(QAccessible::Name);

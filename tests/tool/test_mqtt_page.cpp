@@ -68,11 +68,7 @@ TEST_F(MqttPage, FormInLayoutOrder) {
   const char* combos[] = {"cbxMqttSubscribeTopic", "cbxMqttPublishReceiptInfo",
                           "cbxMqttPublishQos",     "cbxGoogleYunServerPort",
                           "comboBoxTLSOption",     "comboBoxAliyunSubTopicQrcodeFormat"};
-  for (int i = 0; i < 6; ++i) {
-    QStringList got;
-    for (int j = 0; j < Combo(combos[i])->count(); ++j) got << Combo(combos[i])->itemText(j);
-    EXPECT_EQ(got, items[i]) << combos[i];
-  }
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Items(combos[i]), items[i]) << combos[i];
   EXPECT_TRUE(Combo("cbxGoogleYunServerPort")->isEditable());
 }
 

@@ -6,7 +6,8 @@ namespace Ui {
 class FrameBasic;
 }
 
-// Settings page: Basic printing parameters and the code page.
+// Settings page: Basic printing parameters and the code page, and the print
+// width with the paper roll's alignment.
 class FrameBasic : public QWidget {
   Q_OBJECT
 
@@ -16,6 +17,11 @@ class FrameBasic : public QWidget {
 
   void loadSettings(QSettings* settings);
   void saveSettings(QSettings* settings);
+
+ private slots:
+  void on_btnSetBasicParameters_clicked();
+  void on_comboBoxPaperRollAlignment_currentIndexChanged(int index);
+  void on_btnSetPrintWidth_clicked();
 
  private:
   Ui::FrameBasic* ui;

@@ -6,7 +6,8 @@ namespace Ui {
 class FrameSystem;
 }
 
-// Settings page: The printer's identity and system settings.
+// Settings page: The printer's identity: its system name with its serial
+// number, and its manufacturer.
 class FrameSystem : public QWidget {
   Q_OBJECT
 
@@ -16,6 +17,10 @@ class FrameSystem : public QWidget {
 
   void loadSettings(QSettings* settings);
   void saveSettings(QSettings* settings);
+
+ private slots:
+  void on_btnSetSystemNameAndSerialNumber_clicked();
+  void on_btnSetPrinterManufacturer_clicked();
 
  private:
   Ui::FrameSystem* ui;

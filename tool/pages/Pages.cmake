@@ -3,6 +3,7 @@ target_sources(dovemark_app PRIVATE
   pages/PageSupport.cpp pages/PageSupport.h
   pages/SecretSettings.cpp pages/SecretSettings.h
   pages/FrameBasic.cpp pages/FrameBasic.h pages/FrameBasic.ui
+  pages/PrinterLanguageList.cpp pages/PrinterLanguageList.h
   pages/FrameSystem.cpp pages/FrameSystem.h pages/FrameSystem.ui
   pages/FrameLabel.cpp pages/FrameLabel.h pages/FrameLabel.ui
   pages/FrameBlackmarker.cpp pages/FrameBlackmarker.h pages/FrameBlackmarker.ui
