@@ -19,7 +19,6 @@ constexpr uint32_t kFontFreeSpaceAfterWriteTimeoutMs = 100000;
 constexpr uint32_t kFontCommandWriteTimeoutMs = 10000;
 constexpr int64_t kFontDownloadReserve = 1048576;
 constexpr int kAnswerBufferSize = 4096;
-constexpr int32_t kDeviceChannelPort = 5100;
 
 QString NameOf(const char* field) { return QString::fromUtf8(field); }
 
@@ -222,7 +221,8 @@ QString WorkObject::readDeviceInfo() {
   // A network printer answers device packets on its UDP device channel; the
   // transport takes datagrams from the printer's address only.
   ZukUdpClientIO_win udp;
-  if (!udp.Open("0.0.0.0", 0, cachedZukPort.netHost, kDeviceChannelPort)) {
+  if (!udp.Open("0.0.0.0", 0, cachedZukPort.netHost,
+                ZukUdpClientIO::kDefaultRemotePort)) {
     emit onMessage(tr("Open Failed..."));
     return {};
   }

@@ -94,14 +94,13 @@ FrameFonts::FrameFonts(QWidget* parent) : QWidget(parent), ui(new Ui::FrameFonts
   // A page built without the tool around it (no worker yet) only shows.
   if (!g_workController) return;
   WorkObject* worker = g_workController->worker();
-  // Once each, however often the worker's signal was tied to this page.
-  auto link = [&](auto signal, auto slot) {
-    disconnect(worker, signal, this, slot);
-    connect(worker, signal, this, slot);
-  };
-  link(&WorkObject::onReadedPrinterFontDirFreeSpace, &FrameFonts::onReadedPrinterFontDirFreeSpace);
-  link(&WorkObject::onReadedPrinterFontFileList, &FrameFonts::onReadedPrinterFontFileList);
-  link(&WorkObject::onReadedPrinterFontFamilies, &FrameFonts::onReadedPrinterFontFamilies);
+  // Queued onto this thread, since the worker lives on its own; once each.
+  connect(worker, &WorkObject::onReadedPrinterFontDirFreeSpace, this,
+          &FrameFonts::onReadedPrinterFontDirFreeSpace, Qt::UniqueConnection);
+  connect(worker, &WorkObject::onReadedPrinterFontFileList, this,
+          &FrameFonts::onReadedPrinterFontFileList, Qt::UniqueConnection);
+  connect(worker, &WorkObject::onReadedPrinterFontFamilies, this,
+          &FrameFonts::onReadedPrinterFontFamilies, Qt::UniqueConnection);
 }
 
 FrameFonts::~FrameFonts() { delete ui; }
