@@ -1,7 +1,10 @@
 #include "MainForm.h"
 
+#include "ModalDialogs.h"
 #include "ParaForm.h"
 #include "PortForm.h"
+#include "SecretSettings.h"
+#include "SettingsFileChecks.h"
 #include "WorkController.h"
 #include "ui_MainForm.h"
 
@@ -33,11 +36,40 @@ MainForm::MainForm(QWidget* parent)
 
   settings = new QSettings(QStringLiteral("com.vantri.dovemarkv3"),
                            QStringLiteral("config_dovemark_en_us.h"), this);
+  bool copyFailed = false;
+  const QString unreadableCopy = settingsfile::KeepUnreadableCopy(settings, &copyFailed);
   g_portForm->loadSettings(settings);
   g_paraForm->loadSettings(settings);
 
   connect(workController->worker(), &WorkObject::onMessage, this, &MainForm::onMessage);
   connect(workController->worker(), &WorkObject::onAlertDialog, this, &MainForm::onAlertDialog);
+
+  if (!unreadableCopy.isEmpty() || copyFailed) {
+    ModalDialogs::warning(
+        this, tr("Settings"),
+        tr("Part of the settings file %1 cannot be read; Dovemark starts with the defaults "
+           "where it could not read it.")
+                .arg(settings->fileName()) +
+            QLatin1Char(' ') +
+            (copyFailed ? tr("No copy of the file could be kept: closing Dovemark writes "
+                             "it anew.")
+                        : tr("The file as it was is kept as %1.").arg(unreadableCopy)));
+  }
+  warnOnceAboutSecretKey();
+}
+
+void MainForm::warnOnceAboutSecretKey() {
+  if (secretKeyWarned) return;
+  const QString problem = pages::SecretKeyProblem();
+  if (problem.isEmpty()) return;
+  secretKeyWarned = true;
+  ModalDialogs::warning(
+      this, tr("Remembered passwords"),
+      tr("Dovemark cannot use its key file %1: %2.\n\nThe passwords it remembers stay "
+         "stored but cannot be opened, and new ones cannot be remembered: type them again "
+         "where they are needed until the file is put right. Dovemark leaves the file as "
+         "it is.")
+          .arg(pages::SecretKeyPath(), problem));
 }
 
 MainForm::~MainForm() {
@@ -66,6 +98,14 @@ void MainForm::closeEvent(QCloseEvent* event) {
   // QSettings caches its values: write them out now, not at some later
   // moment the program may not reach.
   settings->sync();
+  const QString notSaved = settingsfile::WriteProblem(settings);
+  if (!notSaved.isEmpty()) {
+    ModalDialogs::warning(this, tr("Settings not saved"),
+                          tr("Dovemark could not save its settings to %1: %2.\n\nThe changes "
+                             "of this session are lost; the file keeps what it held before.")
+                              .arg(settings->fileName(), notSaved));
+  }
+  warnOnceAboutSecretKey();
   g_portForm->stopNetDiscover();
   if (workController) workController->deleteLater();
   alertWindow.close();

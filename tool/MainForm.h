@@ -32,10 +32,14 @@ class MainForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Tells, once a run, that the secrets' key file is there but unusable.
+  void warnOnceAboutSecretKey();
+
   Ui::MainForm* ui;
   QSettings* settings = nullptr;
   QLabel* statusLabel = nullptr;
   QTextEdit alertWindow;
   // Handed to the event loop for deletion when the window closes.
   QPointer<WorkController> workController;
+  bool secretKeyWarned = false;
 };

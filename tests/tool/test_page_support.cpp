@@ -136,14 +136,45 @@ TEST_F(PageFields, ASealedValueOpensOnlyUnderItsOwnKey) {
   EXPECT_EQ(pages::ReadSecret(&s, "Page/a"), "");
 }
 
-TEST_F(PageFields, AKeyFileOthersCanReadIsNotUsed) {
+TEST_F(PageFields, AKeyFileOthersCanReadIsNotUsedNorReplaced) {
   QSettings s = Store();
-  pages::WriteSecret(&s, "Page/a", "x");
-  ASSERT_EQ(chmod((dir / "keys/secret.key").c_str(), 0644), 0);
-  EXPECT_EQ(pages::ReadSecret(&s, "Page/a"), "");
-  // Nor is a secret stored in clear for want of a key.
-  pages::WriteSecret(&s, "Page/a", "still secret");
-  EXPECT_FALSE(s.contains("Page/a"));
+  ASSERT_TRUE(pages::WriteSecret(&s, "Page/a", "x"));
+  const QString sealed = s.value("Page/a").toString();
+  const std::string key = dir / "keys/secret.key";
+  ASSERT_EQ(chmod(key.c_str(), 0644), 0);
+  const std::string keyBytes = testsupport::ReadFile(key);
+  bool opened = true;
+  EXPECT_EQ(pages::ReadSecret(&s, "Page/a", &opened), "");
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(pages::SecretKeyProblem().contains("0644")) << pages::SecretKeyProblem().toStdString();
+  // Nor is a secret stored in clear for want of a key: the sealed one stays.
+  EXPECT_FALSE(pages::WriteSecret(&s, "Page/a", "still secret"));
+  EXPECT_EQ(s.value("Page/a").toString(), sealed);
+  EXPECT_EQ(testsupport::ReadFile(key), keyBytes);
+  struct stat st {};
+  ASSERT_EQ(stat(key.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u) << "the key file is left as it is";
+}
+
+// A secret field whose sealed value cannot be opened shows empty and saves
+// the stored text back as it was, unless a new value is typed.
+TEST_F(PageFields, AnUnopenedSecretIsWrittenBackAsReadUnlessRetyped) {
+  const QString damaged = "sealed1:dGhpcyBpcyBub3QgYSBzZWFsZWQgdmFsdWUgYXQgYWxs";
+  for (const QString& typed : {QString(), QString("retyped")}) {
+    SCOPED_TRACE(typed.toStdString());
+    QSettings s = Store();
+    s.setValue("Page/secret", damaged);
+    pages::LoadFields(&s, fields);
+    EXPECT_EQ(secret.text(), "");
+    secret.setText(typed);
+    pages::SaveFields(&s, fields);
+    if (typed.isEmpty()) {
+      EXPECT_EQ(s.value("Page/secret").toString(), damaged);
+    } else {
+      EXPECT_NE(s.value("Page/secret").toString(), damaged);
+      EXPECT_EQ(pages::ReadSecret(&s, "Page/secret"), typed);
+    }
+  }
 }
 
 TEST(PageCommandBuffer, TakesWholeCommandsOnlyAndKeepsTrying) {

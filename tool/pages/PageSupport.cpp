@@ -30,6 +30,10 @@ class PopupRowDelegate : public QStyledItemDelegate {
   }
 };
 
+// A secret field's stored value that could not be opened, as read; saving
+// writes it back unchanged unless a new value was typed.
+const char kUnopenedSecret[] = "unopenedSecret";
+
 }  // namespace
 
 void UseListRowStyle(QComboBox* combo) {
@@ -56,8 +60,10 @@ void LoadFields(QSettings* settings, const std::vector<SettingsField>& fields) {
     const QString key = QString::fromLatin1(f.key);
     if (auto* edit = qobject_cast<QLineEdit*>(f.widget)) {
       if (f.secret) {
-        edit->setText(settings->contains(key) ? ReadSecret(settings, key)
+        bool opened = true;
+        edit->setText(settings->contains(key) ? ReadSecret(settings, key, &opened)
                                               : f.defaultValue.toString());
+        edit->setProperty(kUnopenedSecret, opened ? QVariant() : settings->value(key));
       } else {
         edit->setText(settings->value(key, f.defaultValue).toString());
       }
@@ -92,7 +98,14 @@ void SaveFields(QSettings* settings, const std::vector<SettingsField>& fields) {
     const QString key = QString::fromLatin1(f.key);
     if (auto* edit = qobject_cast<QLineEdit*>(f.widget)) {
       if (f.secret) {
-        WriteSecret(settings, key, edit->text());
+        const QVariant unopened = edit->property(kUnopenedSecret);
+        if (unopened.isValid() && edit->text().isEmpty()) {
+          settings->setValue(key, unopened);
+        } else if (WriteSecret(settings, key, edit->text())) {
+          edit->setProperty(kUnopenedSecret, QVariant());
+        }
+        // Without a usable key the store keeps what it held under the key:
+        // a secret is never stored in clear.
       } else {
         settings->setValue(key, edit->text());
       }

@@ -38,7 +38,9 @@ void MakeSecretField(QLineEdit* edit);
 // box or radio button its checked state, a combo box its current index (its
 // current text when storeText is set; an editable combo box always its
 // text), a line edit its text (sealed for the user when secret), a spin box
-// its value, a plain text edit its text.
+// its value, a plain text edit its text. A secret whose sealed value cannot
+// be opened shows empty and is written back exactly as it was read unless a
+// new value is typed into its field.
 struct SettingsField {
   const char* key;
   QWidget* widget;

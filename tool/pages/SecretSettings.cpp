@@ -1,11 +1,14 @@
 #include "SecretSettings.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -26,9 +29,21 @@ QString& KeyPathOverride() {
   return path;
 }
 
+// Why the last attempt to make a missing key file failed; cleared once a
+// key is had.
+QString& CreateFailure() {
+  static QString why;
+  return why;
+}
+
+QString Tr(const char* text) { return QCoreApplication::translate("SecretSettings", text); }
+
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 bool ReadAll(int fd, unsigned char* out, size_t n) {
   while (n > 0) {
     ssize_t r = ::read(fd, out, n);
+    if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     out += r;
     n -= size_t(r);
@@ -39,6 +54,7 @@ bool ReadAll(int fd, unsigned char* out, size_t n) {
 bool WriteAll(int fd, const unsigned char* data, size_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     data += w;
     n -= size_t(w);
@@ -46,37 +62,104 @@ bool WriteAll(int fd, const unsigned char* data, size_t n) {
   return true;
 }
 
-// The user's key: read when its file is ours, a regular file, not a link and
-// readable by nobody else; made when there is none (create only, so two
-// tools starting together cannot each make their own).
+// What is wrong with a key file of this status; empty when nothing is.
+QString StatusProblem(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return Tr("it is a symbolic link, not a regular file");
+  if (S_ISDIR(st.st_mode)) return Tr("it is a folder, not a regular file");
+  if (!S_ISREG(st.st_mode)) return Tr("it is not a regular file");
+  if (st.st_uid != ::getuid()) return Tr("it belongs to another user (user id %1)").arg(st.st_uid);
+  if ((st.st_mode & 077) != 0)
+    return Tr("other users can read or change it (its mode is %1; it must be 0600)")
+        .arg(QStringLiteral("0%1").arg(st.st_mode & 0777, 3, 8, QLatin1Char('0')));
+  if (st.st_size != off_t(sizeof(Key)))
+    return Tr("it holds %1 bytes instead of %2").arg(qlonglong(st.st_size)).arg(sizeof(Key));
+  return {};
+}
+
+struct KeyFile {
+  enum State { Usable, Missing, Unusable } state = Missing;
+  QString problem;  // when Unusable
+  Key key{};
+};
+
+// Reads the key file without following a link and without changing it.
+KeyFile ReadKeyFile(const QByteArray& path) {
+  KeyFile result;
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) {
+    if (errno == ENOENT) return result;
+    result.state = KeyFile::Unusable;
+    result.problem = Tr("it cannot be reached (%1)").arg(ErrnoText(errno));
+    return result;
+  }
+  result.state = KeyFile::Unusable;
+  result.problem = StatusProblem(st);
+  if (!result.problem.isEmpty()) return result;
+  // Non-blocking: should a pipe take its place meanwhile, the open does not
+  // wait for a writer.
+  int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      result.state = KeyFile::Missing;
+      return result;
+    }
+    result.problem = errno == ELOOP ? Tr("it is a symbolic link, not a regular file")
+                                    : Tr("it cannot be read (%1)").arg(ErrnoText(errno));
+    return result;
+  }
+  // What was opened is checked again: it may have been replaced meanwhile.
+  if (::fstat(fd, &st) != 0) {
+    result.problem = Tr("it cannot be read (%1)").arg(ErrnoText(errno));
+  } else {
+    result.problem = StatusProblem(st);
+    if (result.problem.isEmpty() && !ReadAll(fd, result.key.data(), result.key.size()))
+      result.problem = Tr("it cannot be read in full");
+  }
+  ::close(fd);
+  if (!result.problem.isEmpty()) {
+    sodium_memzero(result.key.data(), result.key.size());
+    return result;
+  }
+  result.state = KeyFile::Usable;
+  return result;
+}
+
+// The user's key when its file can be used. A missing file is made when
+// create is set (create only, so two tools starting together cannot each
+// make their own); a file that is there is never touched.
 std::optional<Key> LoadOrCreateKey(bool create) {
   if (sodium_init() < 0) return std::nullopt;
   const QByteArray path = QFile::encodeName(SecretKeyPath());
-  Key key{};
-  int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && create) {
+  KeyFile file = ReadKeyFile(path);
+  if (file.state == KeyFile::Missing && create) {
     QDir().mkpath(QFileInfo(SecretKeyPath()).absolutePath());
-    fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
+      Key key{};
       randombytes_buf(key.data(), key.size());
       bool ok = WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
+      const int error = errno;
       ::close(fd);
-      if (ok) return key;
+      if (ok) {
+        CreateFailure().clear();
+        return key;
+      }
+      // Only the file made here, half written, is removed.
       ::unlink(path.constData());
       sodium_memzero(key.data(), key.size());
+      CreateFailure() = Tr("it could not be written (%1)").arg(ErrnoText(error));
+      return std::nullopt;
+    }
+    if (errno != EEXIST) {
+      CreateFailure() = Tr("it is missing and could not be made (%1)").arg(ErrnoText(errno));
       return std::nullopt;
     }
     // Made by someone else meanwhile: read theirs.
-    fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    file = ReadKeyFile(path);
   }
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-            (st.st_mode & 077) == 0 && st.st_size == off_t(key.size()) &&
-            ReadAll(fd, key.data(), key.size());
-  ::close(fd);
-  if (!ok) return std::nullopt;
-  return key;
+  if (file.state != KeyFile::Usable) return std::nullopt;
+  CreateFailure().clear();
+  return file.key;
 }
 
 }  // namespace
@@ -87,11 +170,36 @@ QString SecretKeyPath() {
          QStringLiteral("/dovemark/secret.key");
 }
 
-void SetSecretKeyPathForTesting(const QString& path) { KeyPathOverride() = path; }
+void SetSecretKeyPathForTesting(const QString& path) {
+  KeyPathOverride() = path;
+  CreateFailure().clear();
+}
 
-QString ReadSecret(QSettings* settings, const QString& key) {
-  const QString stored = settings->value(key).toString();
-  if (!stored.startsWith(QLatin1String(kSealedPrefix))) return stored;
+QString SecretKeyProblem() {
+  KeyFile file = ReadKeyFile(QFile::encodeName(SecretKeyPath()));
+  sodium_memzero(file.key.data(), file.key.size());
+  switch (file.state) {
+    case KeyFile::Usable:
+      return {};
+    case KeyFile::Missing:
+      return CreateFailure();
+    case KeyFile::Unusable:
+      break;
+  }
+  return file.problem;
+}
+
+QString ReadSecret(QSettings* settings, const QString& key, bool* opened) {
+  if (opened) *opened = false;
+  const QVariant raw = settings->value(key);
+  // A list or another typed value is neither plain text nor sealed: it is
+  // left for the caller to keep as it is.
+  if (raw.isValid() && raw.type() != QVariant::String) return {};
+  const QString stored = raw.toString();
+  if (!stored.startsWith(QLatin1String(kSealedPrefix))) {
+    if (opened) *opened = true;
+    return stored;
+  }
   const QByteArray sealed =
       QByteArray::fromBase64(stored.mid(int(sizeof kSealedPrefix) - 1).toLatin1());
   constexpr size_t kNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
@@ -111,15 +219,13 @@ QString ReadSecret(QSettings* settings, const QString& key) {
   if (r != 0) return {};
   QString value = QString::fromUtf8(plain.constData(), int(plainLength));
   sodium_memzero(plain.data(), size_t(plain.size()));
+  if (opened) *opened = true;
   return value;
 }
 
-void WriteSecret(QSettings* settings, const QString& key, const QString& value) {
+bool WriteSecret(QSettings* settings, const QString& key, const QString& value) {
   std::optional<Key> k = LoadOrCreateKey(true);
-  if (!k) {
-    settings->remove(key);
-    return;
-  }
+  if (!k) return false;
   constexpr size_t kNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
   constexpr size_t kTag = crypto_aead_xchacha20poly1305_ietf_ABYTES;
   QByteArray plain = value.toUtf8();
@@ -136,6 +242,7 @@ void WriteSecret(QSettings* settings, const QString& key, const QString& value) 
   sodium_memzero(plain.data(), size_t(plain.size()));
   settings->setValue(key, QString::fromLatin1(kSealedPrefix) +
                               QString::fromLatin1(sealed.toBase64()));
+  return true;
 }
 
 }  // namespace pages
