@@ -63,7 +63,7 @@ class ZukIOSettingPackage : public ZukIOHolder {
                                  uint16_t powerOffTime, uint16_t maxFeedLength,
                                  uint16_t pageLength);
   // The printer keeps at most kMaxManufacturer bytes, name and serial
-  // number kMaxSystemText each; longer texts are refused, not cut.
+  // number kMaxSystemText each; longer texts are cut to that many bytes.
   static constexpr size_t kMaxManufacturer = 128;
   static constexpr size_t kMaxSystemText = 99;
   // 1F 28 10 04, length, the text.

@@ -1,5 +1,5 @@
 // The system page: name and serial number in a device packet, the
-// manufacturer in a raw command, and texts too long for the printer.
+// manufacturer in a raw command, and texts longer than the printer keeps.
 #include "FrameSystem.h"
 #include "PageRig.h"
 
@@ -97,40 +97,52 @@ TEST_F(SystemPage, ManufacturerAsUtf8) {
   EXPECT_EQ(Hex(SetManufacturer(QString::fromUtf8("é"))), "1F 28 10 04 02 00 C3 A9");
 }
 
-// Cut to the printer's room, a text could end in half a character and the
-// request would still report success: such a text is not sent at all.
-TEST_F(SystemPage, TextsBeyondThePrintersRoomAreRefusedWithAWarning) {
+// The printer keeps 99 bytes of a name or serial number and 128 of a
+// manufacturer: longer texts are cut to those bytes, even inside a
+// character, and sent without a message.
+TEST_F(SystemPage, TextsBeyondThePrintersRoomAreCutByBytes) {
+  const QByteArray gbkName = QByteArray::fromHex("B4F2").repeated(50);  // 50 x 打
+  const QByteArray utf8Maker = QByteArray::fromHex("E4B8AD").repeated(43);  // 43 x 中
   struct Case {
     const char* what;
-    const char* button;
-    QString name, serial, manufacturer;
-  } cases[] = {
-      {"a name of 100 bytes", "btnSetSystemNameAndSerialNumber", QString(100, 'N'), "A1", ""},
-      {"a serial number of 120 bytes", "btnSetSystemNameAndSerialNumber", "Printer",
-       QString(120, 'S'), ""},
-      // 50 GBK characters: 100 bytes, the last one split at 99.
-      {"a name of 50 Chinese characters", "btnSetSystemNameAndSerialNumber",
-       QString(50, QChar(0x6253)), "", ""},
-      {"a manufacturer of 129 bytes", "btnSetPrinterManufacturer", "", "", QString(129, 'M')},
-      // 43 three-byte characters: 129 bytes.
-      {"a manufacturer of 43 Chinese characters", "btnSetPrinterManufacturer", "", "",
-       QString(43, QChar(0x4E2D))},
+    QString name, serial;
+    QByteArray data;  // the device packet's data
+  } nameCases[] = {
+      {"a name of 120 ASCII characters", QString(120, 'N'), "A1",
+       QByteArray(99, 'N') + '\0' + "A1" + '\0'},
+      {"a serial number of 120 ASCII characters", "Printer", QString(120, 'S'),
+       "Printer" + QByteArray(1, '\0') + QByteArray(99, 'S') + '\0'},
+      {"both of 120, without serial padding", QString(120, 'N'), QString(120, 'S'),
+       QByteArray(99, 'N') + '\0' + QByteArray(99, 'S') + '\0'},
+      {"50 Chinese characters: the 50th split after its first byte",
+       QString(50, QChar(0x6253)), "", gbkName.left(99) + QByteArray(6, '\0')},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : nameCases) {
     SCOPED_TRACE(c.what);
-    rig.messages.clear();
-    Edit("lineEditSystemName")->setText(c.name);
-    Edit("lineEditSerialNumber")->setText(c.serial);
-    Edit("lineEditPrinterManufacturer")->setText(c.manufacturer);
-    Click(c.button);
-    EXPECT_TRUE(rig.requests.isEmpty());
-    ASSERT_EQ(rig.Warnings().size(), 1);
-    EXPECT_TRUE(rig.Warnings()[0].startsWith("Wraning: ")) << rig.Warnings()[0].toStdString();
-    EXPECT_TRUE(rig.Warnings()[0].contains(QString::number(
-        QString(c.button).contains("Manufacturer") ? 128 : 99)))
-        << rig.Warnings()[0].toStdString();
+    const QByteArray sent = SetName(c.name, c.serial);
+    ASSERT_EQ(sent.size(), 12 + c.data.size());
+    EXPECT_EQ(Hex(sent.left(10)),
+              Hex(QByteArray::fromHex("03FF640000000000") + char(c.data.size()) + '\0'));
+    EXPECT_EQ(uint8_t(sent[10]), XorOf(sent, 0, 10));
+    EXPECT_EQ(uint8_t(sent[11]), XorOf(c.data, 0, c.data.size()));
+    EXPECT_EQ(Hex(sent.mid(12)), Hex(c.data));
   }
-  EXPECT_EQ(rig.WrittenToPort(), "") << "nothing reached the port";
+
+  struct MakerCase {
+    const char* what;
+    QString text;
+    QByteArray sent;
+  } makerCases[] = {
+      {"200 ASCII characters", QString(200, 'M'),
+       QByteArray::fromHex("1F28100480 00") + QByteArray(128, 'M')},
+      {"43 Chinese characters: the 43rd split after two of its bytes", QString(43, QChar(0x4E2D)),
+       QByteArray::fromHex("1F28100480 00") + utf8Maker.left(128)},
+  };
+  for (const MakerCase& c : makerCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Hex(SetManufacturer(c.text)), Hex(c.sent));
+  }
+  EXPECT_TRUE(rig.Warnings().isEmpty()) << rig.Warnings().join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "FrameSystem.h"
 
-#include "ModalDialogs.h"
 #include "PageSupport.h"
 #include "commands/CommandBuffer.h"
 #include "commands/ProtoPackage.h"
@@ -9,6 +8,7 @@
 #include <QSettings>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,8 +30,8 @@ std::vector<pages::SettingsField> Fields(Ui::FrameSystem* ui) {
 
 bool ZukIOSettingPackage::SetPrinterManufacturer(const char* text) {
   if (!text) return false;
-  const size_t n = std::strlen(text);
-  if (n > kMaxManufacturer) return false;
+  // Cut by bytes to what the printer keeps, even inside a character.
+  const size_t n = std::min(std::strlen(text), kMaxManufacturer);
   CommandBuffer command;
   if (!command.Reserve(6 + n)) return false;
   command.Put("\x1F\x28\x10\x04", 4);
@@ -42,9 +42,9 @@ bool ZukIOSettingPackage::SetPrinterManufacturer(const char* text) {
 
 bool ZukIOSettingPackage::SetSystemNameAndSerialNumber(const char* name, const char* serial) {
   if (!name || !serial) return false;
-  const size_t nameLength = std::strlen(name);
-  const size_t serialLength = std::strlen(serial);
-  if (nameLength > kMaxSystemText || serialLength > kMaxSystemText) return false;
+  // Each cut by bytes to what the printer keeps, even inside a character.
+  const size_t nameLength = std::min(std::strlen(name), kMaxSystemText);
+  const size_t serialLength = std::min(std::strlen(serial), kMaxSystemText);
   CommandBuffer data;
   if (!data.Reserve(2 * kMaxSystemText + 2)) return false;
   data.Put(name, nameLength);
@@ -82,28 +82,13 @@ void FrameSystem::on_btnSetSystemNameAndSerialNumber_clicked() {
   const QByteArray serial = ui->lineEditSerialNumber->text().toLatin1();
 
   pages::PageCommandBuffer buffer;
-  // Cut to the printer's room, a name could lose half a character; it is
-  // not sent at all instead.
-  if (!buffer.holder().SetSystemNameAndSerialNumber(name.constData(), serial.constData())) {
-    ModalDialogs::warning(
-        this, "Wraning",
-        tr("The system name and the serial number can hold at most %1 bytes each. "
-           "Nothing was sent.")
-            .arg(ZukIOSettingPackage::kMaxSystemText));
-    return;
-  }
+  buffer.holder().SetSystemNameAndSerialNumber(name.constData(), serial.constData());
   pages::SendToPrinter(buffer);
 }
 
 void FrameSystem::on_btnSetPrinterManufacturer_clicked() {
   const QByteArray text = ui->lineEditPrinterManufacturer->text().toUtf8();
   pages::PageCommandBuffer buffer;
-  if (!buffer.holder().SetPrinterManufacturer(text.constData())) {
-    ModalDialogs::warning(this, "Wraning",
-                          tr("The printer manufacturer can hold at most %1 bytes. "
-                             "Nothing was sent.")
-                              .arg(ZukIOSettingPackage::kMaxManufacturer));
-    return;
-  }
+  buffer.holder().SetPrinterManufacturer(text.constData());
   pages::SendToPrinter(buffer);
 }
