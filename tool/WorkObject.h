@@ -53,6 +53,9 @@ class WorkObject : public QObject {
   void doReadPrinterFontFamilies(ZukIOPortConfiguration zukPort);
 
  private:
+  // Tests put a stand-in transport in place of the current port.
+  friend class WorkObjectProbe;
+
   bool openPort(ZukIOPortConfiguration zukPort);
   bool openPortByType();
   bool writeBytes(const uint8_t* data, int length);

@@ -16,7 +16,11 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -102,6 +106,47 @@ class RawClient {
  private:
   Fd fd_;
 };
+
+// The addresses of every listening TCP socket (IPv4 and IPv6) of this
+// network namespace on the port, as the kernel lists them.
+std::vector<std::string> ListeningAddresses(uint16_t port) {
+  std::vector<std::string> found;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      const size_t colon = local.find(':');
+      if (state != "0A" || colon == std::string::npos ||
+          std::stoul(local.substr(colon + 1), nullptr, 16) != port)
+        continue;
+      // The address's bytes as they lie in memory, printed as 32-bit words.
+      const std::string hex = local.substr(0, colon);
+      unsigned char bytes[16] = {};
+      for (size_t w = 0; w < hex.size() / 8 && w < 4; ++w) {
+        uint32_t word = uint32_t(std::stoul(hex.substr(w * 8, 8), nullptr, 16));
+        std::memcpy(bytes + 4 * w, &word, 4);
+      }
+      char text[INET6_ADDRSTRLEN] = {};
+      inet_ntop(hex.size() == 8 ? AF_INET : AF_INET6, bytes, text, sizeof text);
+      found.push_back(text);
+    }
+  }
+  return found;
+}
+
+// The error of a TCP connection to address:port, 0 when it connects.
+int ConnectError(const char* address, uint16_t port) {
+  Fd s(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  if (!s || inet_pton(AF_INET, address, &a.sin_addr) != 1) return -1;
+  return connect(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
+}
 
 class RequestServerTest : public ::testing::Test {
  protected:
@@ -461,6 +506,16 @@ TEST_F(RequestServerTest, WithoutPortTxtListensOn12009) {
   ASSERT_EQ(unlink((env.CompanionFolder() + "/LocalState/port.txt").c_str()), 0);
   Start();
   EXPECT_EQ(port, 12009);
+}
+
+// The companion app runs on this computer: the agent listens on 127.0.0.1
+// and nowhere else, not even on another address of the loopback network.
+TEST_F(RequestServerTest, ListensOn127001Only) {
+  Start();
+  ASSERT_NE(port, 0);
+  EXPECT_EQ(ListeningAddresses(port), std::vector<std::string>{"127.0.0.1"});
+  EXPECT_EQ(ConnectError("127.0.0.2", port), ECONNREFUSED);
+  EXPECT_EQ(ConnectError("127.0.0.1", port), 0);
 }
 
 TEST_F(RequestServerTest, PortInUseEndsTheProgram) {

@@ -89,6 +89,41 @@ TEST(WebSocketFrame, RefusesOrCallsIncomplete) {
   }
 }
 
+// A 64-bit length form, which the decoder never takes, masked as above.
+Bytes Frame64(const std::string& payload) {
+  Bytes f{0x81, 0xFF};
+  for (int shift = 56; shift >= 0; shift -= 8)
+    f.push_back(uint8_t(uint64_t(payload.size()) >> shift));
+  const uint8_t key[4] = {0x37, 0xFA, 0x21, 0x3D};
+  f.insert(f.end(), key, key + 4);
+  for (size_t i = 0; i < payload.size(); ++i) f.push_back(uint8_t(payload[i]) ^ key[i % 4]);
+  return f;
+}
+
+TEST(WebSocketFrame, PayloadOneByteShortOfItsLengthIsIncomplete) {
+  const struct {
+    const char* form;
+    Bytes whole;
+    int wholeResult;
+  } cases[] = {
+      {"7-bit length 1", Frame("a", true), 1},
+      {"7-bit length 125", Frame(std::string(125, 'q'), true), 125},
+      {"16-bit length 126", Frame(std::string(126, 'q'), true), 126},
+      {"16-bit length 2040", Frame(std::string(2040, 'q'), true), 2040},
+      {"64-bit length 3", Frame64("abc"), kFrameIncomplete},
+      {"64-bit length 200", Frame64(std::string(200, 'q')), kFrameIncomplete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    EXPECT_EQ(Decode(c.whole).result, c.wholeResult) << "the whole frame";
+    // Exactly as many bytes as arrived, so that a read past them shows.
+    Bytes cut(c.whole.begin(), c.whole.end() - 1);
+    Decoded d = Decode(cut);
+    EXPECT_EQ(d.result, kFrameIncomplete);
+    EXPECT_FALSE(d.hasPayload);
+  }
+}
+
 TEST(WebSocketFrame, PayloadIsTerminatedAndStopsAtANul) {
   Bytes f = Frame(std::string("ab\0cd", 5), true);
   char* text = nullptr;

@@ -90,25 +90,47 @@ TEST_F(PortFormTest, StoredPortKindIsMatchedExactly) {
   }
 }
 
+// Each list's item index is its code in the record; rows pair a parity and a
+// flow control of different indexes, so that one landing in the other's field
+// shows.
+TEST_F(PortFormTest, SerialRecordHoldsEachChoiceInItsOwnField) {
+  Load();
+  Get<QRadioButton>("rbCom")->click();
+  const struct {
+    const char* baud;
+    const char* parity;
+    const char* flow;
+    int32_t baudrate, parityCode, flowCode;
+  } rows[] = {
+      {"115200", "EVENPARITY", "Hardware FlowControl", 115200, 2, 2},
+      {"1200", "ODDPARITY", "Hardware FlowControl", 1200, 1, 2},
+      {"1500000", "SPACEPARITY", "Xon/Xoff FlowControl", 1500000, 4, 1},
+      {"9600", "MARKPARITY", "No FlowControl", 9600, 3, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.parity) + ", " + row.flow);
+    Combo("cbxComPort")->setCurrentText("ttyUSB0");
+    Combo("cbxComBaudrate")->setCurrentText(row.baud);
+    Combo("cbxComParity")->setCurrentText(row.parity);
+    Combo("cbxComFlowControl")->setCurrentText(row.flow);
+    ZukIOPortConfiguration expected{};
+    expected.portKind = PortKind_Com;
+    strcpy(expected.displayName, "ttyUSB0");
+    strcpy(expected.comName, "ttyUSB0");
+    expected.baudrate = row.baudrate;
+    expected.parity = row.parityCode;
+    expected.flowControl = row.flowCode;
+    ZukIOPortConfiguration record = form->getPortConfiguration();
+    EXPECT_EQ(record.parity, row.parityCode);
+    EXPECT_EQ(record.flowControl, row.flowCode);
+    EXPECT_EQ(memcmp(&record, &expected, sizeof record), 0) << "every other byte stays zero";
+  }
+}
+
 TEST_F(PortFormTest, RecordOfEachPortKind) {
   Load();
-  Combo("cbxComPort")->setCurrentText("ttyUSB0");
-  Combo("cbxComBaudrate")->setCurrentText("115200");
-  Combo("cbxComParity")->setCurrentText("EVENPARITY");
-  Combo("cbxComFlowControl")->setCurrentText("Hardware FlowControl");
   Combo("cbxNetAddress")->setEditText("192.0.2.7");
   Get<QLineEdit>("lineEditFileName")->setText("/tmp/out/data.bin");
-
-  Get<QRadioButton>("rbCom")->click();
-  ZukIOPortConfiguration expected{};
-  expected.portKind = PortKind_Com;
-  strcpy(expected.displayName, "ttyUSB0");
-  strcpy(expected.comName, "ttyUSB0");
-  expected.baudrate = 115200;
-  expected.parity = 2;
-  expected.flowControl = 2;
-  ZukIOPortConfiguration record = form->getPortConfiguration();
-  EXPECT_EQ(memcmp(&record, &expected, sizeof record), 0) << "every other byte stays zero";
 
   const std::pair<const char*, std::pair<int, std::string>> simple[] = {
       {"rbDriver", {PortKind_Prn, "Front Desk"}},

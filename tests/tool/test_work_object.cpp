@@ -8,14 +8,50 @@
 #include <QtTest/QtTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace porttest;
 using namespace tooltest;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 
+// Puts a transport of the test's in the worker as its current port, open for
+// the record, so the next request on that record writes through it. Only
+// while the worker is idle; a request on another record (Drain) then moves
+// the worker off it again.
+class WorkObjectProbe {
+ public:
+  static void UsePort(WorkObject* worker, const ZukIOPortConfiguration& record, ZukIO* port) {
+    worker->cachedZukPort = record;
+    worker->currentPort.SetIO(port);
+  }
+};
+
 namespace {
+
+// A write-only port that takes only the first `room` bytes of a request and
+// reports that count, as a port that stalls or breaks part-way does.
+class PartialPort : public ZukIO {
+ public:
+  explicit PartialPort(int room) : room_(room) {
+    SetOpened(true);
+    SetInputClosed(true);
+  }
+  int WriteAll(const uint8_t* data, int length, uint32_t) override {
+    const int n = std::max(0, std::min(room_, length));
+    taken.insert(taken.end(), data, data + n);
+    return n;
+  }
+  Bytes taken;
+
+ private:
+  int room_;
+};
 
 QStringList WriteTexts(const QString& name) {
   return {"Opening..." + name, "Open Success..." + name, "Writting...", "Write Success"};
@@ -181,6 +217,90 @@ TEST_F(Worker, LabelSensorAnswerWithoutLineFeedIsAFailedRead) {
   peer.Reset();
   ASSERT_TRUE(log.WaitFor("Read failed")) << log.messages.join("|").toStdString();
   EXPECT_TRUE(log.alerts.isEmpty());
+}
+
+TEST_F(Worker, ARequestThePortTakesOnlyInPartIsAFailedWrite) {
+  using Request = void (WorkController::*)(ZukIOPortConfiguration, QByteArray);
+  const struct {
+    const char* what;
+    Request request;
+  } requests[] = {
+      {"data", &WorkController::doWriteData},
+      {"label sensor study", &WorkController::doStudyLabelSensorStrength},
+  };
+  const Bytes data = Pattern(10);
+  ZukIOPortConfiguration record{};
+  record.portKind = PortKind_Usb;
+  strcpy(record.usbName, "stand-in");
+  strcpy(record.displayName, "stand-in");
+  for (const auto& r : requests) {
+    for (int room : {0, 1, 9, 10}) {
+      SCOPED_TRACE(std::string(r.what) + ", port takes " + std::to_string(room));
+      PartialPort port(room);
+      WorkObjectProbe::UsePort(controller.worker(), record, &port);
+      log.messages.clear();
+      emit(controller.*r.request)(record, ToQ(data));
+      Drain(controller, log);
+      // The port was open already: no open texts, only the write's.
+      EXPECT_EQ(log.messages,
+                (QStringList{"Writting...", room == 10 ? "Write Success" : "Write Failed"}));
+      EXPECT_EQ(port.taken, Bytes(data.begin(), data.begin() + room));
+      EXPECT_FALSE(port.IsOpened()) << "closed after the request";
+    }
+  }
+}
+
+TEST_F(Worker, APrinterThatDropsTheConnectionPartWayIsAFailedWrite) {
+  TcpListener printer;
+  ASSERT_TRUE(printer.ok());
+  // A small window, so that the kernel's buffers cannot take the request.
+  int window = 4096;
+  ASSERT_EQ(setsockopt(printer.fd(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window), 0);
+  const Bytes data = Pattern(16 << 20);
+  emit controller.doWriteData(TcpRecord("127.0.0.1", printer.Port()), ToQ(data));
+  Fd peer = printer.Accept();
+  ASSERT_TRUE(peer);
+  EXPECT_EQ(ReadBytes(peer.get(), 1000), Bytes(data.begin(), data.begin() + 1000));
+  ResetConnection(peer);
+  ASSERT_TRUE(log.WaitFor("Write Failed")) << log.messages.join("|").toStdString();
+  Drain(controller, log);
+  EXPECT_EQ(log.messages, (QStringList{"Opening...127.0.0.1", "Open Success...127.0.0.1",
+                                       "Writting...", "Write Failed"}));
+}
+
+// The serial line gets the record's parity and flow control, each from its
+// own field. A pty runs without parity whatever it is asked for, so a parity
+// code that is not 0 fails the open.
+TEST_F(Worker, SerialLineTakesParityAndFlowControlFromTheirOwnFields) {
+  const struct {
+    int flowControl;
+    tcflag_t crtscts;
+    bool xon;
+  } rows[] = {{1, 0, true}, {2, CRTSCTS, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.flowControl);
+    testsupport::SocatPty line;
+    ASSERT_TRUE(line.ok());
+    ZukIOPortConfiguration record = ComRecord(line.PortPath(), 38400);
+    record.parity = 0;
+    record.flowControl = row.flowControl;
+    log.messages.clear();
+    // The study keeps the port open until its answer line arrives.
+    emit controller.doStudyLabelSensorStrength(record, QByteArray("study"));
+    ASSERT_EQ(line.ReadFar(5), (Bytes{'s', 't', 'u', 'd', 'y'}))
+        << log.messages.join("|").toStdString();
+    int fd = open(line.PortPath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    EXPECT_EQ(tcgetattr(fd, &t), 0);
+    close(fd);
+    ASSERT_TRUE(line.WriteFar(Bytes{'o', 'k', '\n'}));
+    ASSERT_TRUE(log.WaitFor("Read success"));
+    EXPECT_EQ(t.c_cflag & CRTSCTS, row.crtscts);
+    EXPECT_EQ((t.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF), row.xon);
+    EXPECT_EQ(cfgetospeed(&t), B38400);
+    Drain(controller, log);
+  }
 }
 
 }  // namespace
