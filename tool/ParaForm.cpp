@@ -66,11 +66,17 @@ struct PageClass {
   void (*save)(QWidget*, QSettings*);
 };
 
+// A widget that carries a key but is not that key's page (a tab's scroll
+// area carries its page's key) is left alone.
 template <class Page>
 constexpr PageClass Entry(const char* key) {
   return {key, [] { return static_cast<QWidget*>(new Page(nullptr)); },
-          [](QWidget* page, QSettings* s) { static_cast<Page*>(page)->loadSettings(s); },
-          [](QWidget* page, QSettings* s) { static_cast<Page*>(page)->saveSettings(s); }};
+          [](QWidget* page, QSettings* s) {
+            if (auto* p = qobject_cast<Page*>(page)) p->loadSettings(s);
+          },
+          [](QWidget* page, QSettings* s) {
+            if (auto* p = qobject_cast<Page*>(page)) p->saveSettings(s);
+          }};
 }
 
 const PageClass kPageClasses[] = {

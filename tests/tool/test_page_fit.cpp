@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -29,6 +30,7 @@
 using namespace tooltest;
 
 void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() << "x" << size.height(); }
+void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 namespace {
 
@@ -248,6 +250,31 @@ TEST_P(PageFit, MqttPlusPageInTheMqttTabFitsToo) {
   Walk("mqttplus", plus, &faults);
   EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
                                 << faults.mid(0, 40).join('\n').toStdString();
+}
+
+// Each tab is a scroll area around its page: the tab still carries the
+// page's key, and the container still loads and saves the page inside it,
+// whether or not its tab is current.
+TEST(PageInItsTab, FieldsAndTheCurrentTabSurviveARestart) {
+  FakeNetwork::Install();
+  QSettings("com.vantri.dovemarkv3", "config_dovemark_en_us.h").clear();
+  const QStringList keys = QString(ParaForm::kPageKeys).split(',');
+  auto window = std::make_unique<MainForm>();
+  auto tabs = [&] { return window->findChild<QTabWidget*>("tabs"); };
+  auto page = [&](const char* key) { return ParaForm::pageOf(tabs()->widget(keys.indexOf(key))); };
+  EXPECT_STREQ(page("network")->metaObject()->className(), "FrameNetwork");
+  EXPECT_EQ(tabs()->widget(keys.indexOf("network"))->property("TabName").toString(), "network");
+  page("network")->findChild<QLineEdit*>("lineEdit_Network_PrinterNetworkName")->setText("Till 2");
+  page("mqtt")->findChild<QLineEdit*>("lineEditMqttTestWeb")->setText("test.example.org");
+  tabs()->setCurrentIndex(keys.indexOf("network"));
+
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  window = std::make_unique<MainForm>();
+  EXPECT_EQ(tabs()->currentWidget()->property("TabName").toString(), "network");
+  EXPECT_EQ(page("network")->findChild<QLineEdit*>("lineEdit_Network_PrinterNetworkName")->text(),
+            "Till 2");
+  EXPECT_EQ(page("mqtt")->findChild<QLineEdit*>("lineEditMqttTestWeb")->text(), "test.example.org");
 }
 
 // The window's own size; a 1366 by 768 screen less a panel and a title
