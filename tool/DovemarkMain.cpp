@@ -20,7 +20,7 @@ int DovemarkMain(int argc, char** argv, const std::function<void(MainForm&)>& be
   app.installTranslator(&translator);
 
   MainForm window;
-  window.resize(1000, 960);
+  window.resizeWithinScreen(QSize(1000, 960));
   window.show();
   if (beforeLoop) beforeLoop(window);
   return app.exec();

@@ -10,7 +10,9 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTime>
 
 MainForm::MainForm(QWidget* parent)
@@ -80,6 +82,19 @@ MainForm::~MainForm() {
   g_portForm = nullptr;
   g_paraForm = nullptr;
   delete ui;
+}
+
+void MainForm::resizeWithinScreen(const QSize& wanted) {
+  const QScreen* screen = this->screen();
+  if (!screen) {
+    resize(wanted);
+    return;
+  }
+  // The window system's frame is known only once the window is shown;
+  // until then a title bar's height stands in for it.
+  QSize frame = frameGeometry().size() - size();
+  if (frame.isNull()) frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  resize(wanted.boundedTo(screen->availableGeometry().size() - frame));
 }
 
 void MainForm::onMessage(QString msg) {

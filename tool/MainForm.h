@@ -19,6 +19,10 @@ class MainForm : public QWidget {
   explicit MainForm(QWidget* parent = nullptr);
   ~MainForm() override;
 
+  // Resizes the window to wanted where its screen's available area holds
+  // it with the window's frame, and otherwise to what the area holds.
+  void resizeWithinScreen(const QSize& wanted);
+
   // The separate answer window.
   QTextEdit* answerWindow() { return &alertWindow; }
 

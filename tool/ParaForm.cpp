@@ -22,6 +22,7 @@
 #include "ui_ParaForm.h"
 
 #include <QProxyStyle>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStyleOptionTab>
 #include <QTabBar>
@@ -65,11 +66,17 @@ struct PageClass {
   void (*save)(QWidget*, QSettings*);
 };
 
+// A widget that carries a key but is not that key's page (a tab's scroll
+// area carries its page's key) is left alone.
 template <class Page>
 constexpr PageClass Entry(const char* key) {
   return {key, [] { return static_cast<QWidget*>(new Page(nullptr)); },
-          [](QWidget* page, QSettings* s) { static_cast<Page*>(page)->loadSettings(s); },
-          [](QWidget* page, QSettings* s) { static_cast<Page*>(page)->saveSettings(s); }};
+          [](QWidget* page, QSettings* s) {
+            if (auto* p = qobject_cast<Page*>(page)) p->loadSettings(s);
+          },
+          [](QWidget* page, QSettings* s) {
+            if (auto* p = qobject_cast<Page*>(page)) p->saveSettings(s);
+          }};
 }
 
 const PageClass kPageClasses[] = {
@@ -111,6 +118,9 @@ ParaForm::ParaForm(QWidget* parent) : QWidget(parent), ui(new Ui::ParaForm) {
   auto* style = new SideTabStyle;
   style->setParent(ui->tabs->tabBar());
   ui->tabs->tabBar()->setStyle(style);
+  // When the column of tabs is taller than the window (a small screen,
+  // larger text), arrows scroll it, whatever the style prefers.
+  ui->tabs->setUsesScrollButtons(true);
 }
 
 ParaForm::~ParaForm() { delete ui; }
@@ -123,25 +133,41 @@ QWidget* ParaForm::createPage(const QString& key) {
   return page;
 }
 
+QWidget* ParaForm::pageOf(QWidget* tab) {
+  auto* area = qobject_cast<QScrollArea*>(tab);
+  return area ? area->widget() : tab;
+}
+
 void ParaForm::loadPage(QWidget* page, QSettings* settings) {
+  page = pageOf(page);
   if (const PageClass* c = ClassOf(page)) c->load(page, settings);
 }
 
 void ParaForm::savePage(QWidget* page, QSettings* settings) {
+  page = pageOf(page);
   if (const PageClass* c = ClassOf(page)) c->save(page, settings);
 }
 
 void ParaForm::loadSettings(QSettings* settings) {
   while (ui->tabs->count() > 0) {
-    QWidget* page = ui->tabs->widget(0);
+    QWidget* tab = ui->tabs->widget(0);
     ui->tabs->removeTab(0);
-    delete page;
+    delete tab;
   }
   for (const QString& key : QString::fromLatin1(kPageKeys).split(QLatin1Char(','))) {
     QWidget* page = createPage(key);
     if (!page) continue;
     loadPage(page, settings);
-    ui->tabs->addTab(page, page->windowTitle());
+    // Where the window is short of room the page scrolls rather than
+    // squeezing its rows below what they need. The area carries the key
+    // too, so the tabs can still be found by it.
+    auto* area = new QScrollArea;
+    area->setObjectName(key + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    area->setProperty(kTabNameProperty, key);
+    ui->tabs->addTab(area, page->windowTitle());
   }
   const QString current =
       settings->value(QStringLiteral("ParaForm/DefaultTab"), QString()).toString();
