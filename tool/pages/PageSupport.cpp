@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -39,6 +40,18 @@ void UseListRowStyle(QComboBox* combo) {
 
 void UseListRowStyle(std::initializer_list<QComboBox*> combos) {
   for (QComboBox* combo : combos) UseListRowStyle(combo);
+}
+
+void TieAccessibleName(std::initializer_list<QWidget*> inputs) {
+  for (QWidget* input : inputs) {
+    // Qt looks for the label among the input's siblings.
+    auto* label = new QLabel(input->parentWidget());
+    label->setTextFormat(Qt::PlainText);
+    // "&&" keeps an ampersand in the name from becoming a shortcut key.
+    label->setText(input->accessibleName().replace(QLatin1Char('&'), QLatin1String("&&")));
+    label->setBuddy(input);
+    label->hide();
+  }
 }
 
 int32_t ParseInt32(const QString& text, int base) {
