@@ -47,7 +47,8 @@ void TieAccessibleName(std::initializer_list<QWidget*> inputs) {
     // Qt looks for the label among the input's siblings.
     auto* label = new QLabel(input->parentWidget());
     label->setTextFormat(Qt::PlainText);
-    // "&&" keeps an ampersand in the name from becoming a shortcut key.
+    // "&&" is a plain "&": not a shortcut marker, and not dropped from what
+    // the screen reader says.
     label->setText(input->accessibleName().replace(QLatin1Char('&'), QLatin1String("&&")));
     label->setBuddy(input);
     label->hide();
