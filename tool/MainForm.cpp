@@ -27,7 +27,9 @@ MainForm::MainForm(QWidget* parent)
   g_portForm = new PortForm(nullptr);
   g_paraForm = new ParaForm(nullptr);
   statusLabel = new QLabel(nullptr);
-  statusLabel->setAccessibleName(tr("Message"));
+  // A label's accessible name replaces its text for screen readers: the
+  // line's own text is what they read, its role goes to the description.
+  statusLabel->setAccessibleDescription(tr("Message"));
 
   alertWindow.resize(480, 560);
   alertWindow.setAccessibleName(tr("Printer answer"));

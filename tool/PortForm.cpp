@@ -49,6 +49,10 @@ PortForm::PortForm(QWidget* parent) : QWidget(parent), ui(new Ui::PortForm) {
                           ui->cbxLptPort}) {
     pages::UseListRowStyle(list);
   }
+  // The lists and the TCP port are captioned by their rows' radio buttons.
+  pages::TieAccessibleName({ui->cbxDriverPort, ui->cbxComPort, ui->cbxComBaudrate,
+                            ui->cbxComParity, ui->cbxComFlowControl, ui->cbxNetAddress,
+                            ui->lineEditNetPort, ui->cbxUsbPort, ui->cbxLptPort});
 
   ui->cbxComBaudrate->addItems({"1200", "2400", "4800", "9600", "19200", "38400", "57600",
                                 "115200", "230400", "256000", "500000", "750000", "1125000",

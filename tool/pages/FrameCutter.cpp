@@ -31,6 +31,8 @@ bool ZukIOSettingPackage::SetCutterSteps(int32_t homeSteps, int32_t fullCutSteps
 FrameCutter::FrameCutter(QWidget* parent) : QFrame(parent), ui(new Ui::FrameCutter) {
   ui->setupUi(this);
   pages::UseListRowStyle(ui->comboBoxAutoAppendCutFunctionMaxWaitSecs);
+  // Captioned only by its group box's title.
+  pages::TieAccessibleName({ui->comboBoxAutoAppendCutFunctionMaxWaitSecs});
   ui->comboBoxAutoAppendCutFunctionMaxWaitSecs->addItems(
       {tr("Disable"), tr("Max wait 0.5 seconds"), tr("Max wait 1.0 seconds"),
        tr("Max wait 1.5 seconds"), tr("Max wait 2.0 seconds")});

@@ -74,6 +74,8 @@ bool ZukIOSettingPackage::SetLabelCmdSet(unsigned index) {
 FrameLabel::FrameLabel(QWidget* parent) : QWidget(parent), ui(new Ui::FrameLabel) {
   ui->setupUi(this);
   pages::UseListRowStyle({ui->comboBoxLabelCmdSet, ui->comboBoxLabelModeSensorSelection});
+  // Captioned only by their group boxes' titles.
+  pages::TieAccessibleName({ui->comboBoxLabelCmdSet, ui->comboBoxLabelModeSensorSelection});
   ui->comboBoxLabelCmdSet->addItems({"TSC/TSPL", "EPL", "CPCL", "ESC/POS", "ZPL", "JPL"});
   ui->comboBoxLabelModeSensorSelection->addItems(
       {tr("Default Sensor(Gap Recognize)"), tr("Extra Sensor(BlackMarker Recognize)")});

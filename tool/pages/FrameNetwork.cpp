@@ -33,6 +33,8 @@ QChar Letter(const QString& text) {
 
 FrameNetwork::FrameNetwork(QWidget* parent) : QFrame(parent), ui(new Ui::FrameNetwork) {
   ui->setupUi(this);
+  // Captioned only by its group box's title.
+  pages::TieAccessibleName({ui->lineEdit_Network_PrinterNetworkName});
   ethernet = makeInterface(0, QStringLiteral("Ethernet"));
   wifi = makeInterface(1, QStringLiteral("WiFi"));
 }

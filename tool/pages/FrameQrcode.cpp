@@ -20,6 +20,8 @@ bool ZukIOSettingPackage::SetUserDefinedQrcode(const char* text) {
 
 FrameQrcode::FrameQrcode(QWidget* parent) : QFrame(parent), ui(new Ui::FrameQrcode) {
   ui->setupUi(this);
+  // Captioned only by its group box's title.
+  pages::TieAccessibleName({ui->lineEditUserDefinedQrcode});
 }
 
 FrameQrcode::~FrameQrcode() { delete ui; }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -43,6 +44,19 @@ void UseListRowStyle(QComboBox* combo) {
 
 void UseListRowStyle(std::initializer_list<QComboBox*> combos) {
   for (QComboBox* combo : combos) UseListRowStyle(combo);
+}
+
+void TieAccessibleName(std::initializer_list<QWidget*> inputs) {
+  for (QWidget* input : inputs) {
+    // Qt looks for the label among the input's siblings.
+    auto* label = new QLabel(input->parentWidget());
+    label->setTextFormat(Qt::PlainText);
+    // "&&" is a plain "&": not a shortcut marker, and not dropped from what
+    // the screen reader says.
+    label->setText(input->accessibleName().replace(QLatin1Char('&'), QLatin1String("&&")));
+    label->setBuddy(input);
+    label->hide();
+  }
 }
 
 int32_t ParseInt32(const QString& text, int base) {

@@ -25,6 +25,15 @@ namespace pages {
 void UseListRowStyle(QComboBox* combo);
 void UseListRowStyle(std::initializer_list<QComboBox*> combos);
 
+// Ties to each input a label that carries the input's accessible name, so
+// that a screen reader says what the input is. Qt on Linux names a
+// drop-down list by its current text and ignores its accessible name; the
+// one caption it ties to a single input is a label whose buddy the input is
+// (not the check box or radio button that captions it on screen; a group
+// box's title goes to everything in the group). The label is hidden: the
+// page looks as before.
+void TieAccessibleName(std::initializer_list<QWidget*> inputs);
+
 // A number typed into a field: a signed 32-bit integer in the given base,
 // blanks around it and a leading sign accepted; anything else (empty, other
 // characters, a fraction, out of range) counts as 0.
