@@ -121,6 +121,39 @@ TEST_F(ProtoHolder, RequestAndReplyRoundTrip) {
   EXPECT_EQ(sim.Received(), PackDevicePacket(0xFF, 0x20, 0, {'D', 'E', 'V', 'I', 'C', 'E', '?', '?'}));
 }
 
+// A late answer to an earlier query comes first: it is no answer to this
+// request. It costs the holder its try, and the next try takes the right
+// reply.
+TEST_F(ProtoHolder, ReplyToAnotherRequestIsPassedBy) {
+  const Bytes info = {'S', 'I', 'M'};
+  const struct {
+    const char* what;
+    Bytes stale;
+  } rows[] = {
+      // Clearing the parameters, whose parameter is 0 as well.
+      {"another command", PackDevicePacket(0xFE, 0xFD, 0, {})},
+      {"the same command, another parameter", PackDevicePacket(0xFE, 0x20, 1, Bytes(8, 0xC3))},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    bool first = true;
+    sim.SetDevicePacketHandler([&](const DevicePacket& p, Bytes* answer) {
+      if (p.command != 0x20 || p.parameter != 0) return false;
+      *answer = first ? row.stale : Bytes();
+      first = false;
+      const Bytes right = PackDevicePacket(0xFE, 0x20, 0, info);
+      answer->insert(answer->end(), right.begin(), right.end());
+      return true;
+    });
+    uint8_t reply[64] = {};
+    uint32_t n = 0;
+    ASSERT_TRUE(holder.SendPackageAndRecvResponseWithRetry(
+        0xFF, 0x20, 0, 8, reinterpret_cast<const uint8_t*>("DEVICE??"), 0xFE, &n, reply,
+        sizeof reply, 2000, 2));
+    EXPECT_EQ(Bytes(reply, reply + n), info);
+  }
+}
+
 TEST_F(ProtoHolder, ReplyLongerThanTheBufferFails) {
   // Worked example: 40 data bytes into a buffer of 32.
   sim.Send(PackDevicePacket(0xFE, 0x3F, 'N', Bytes(40, 'x')));
