@@ -64,7 +64,7 @@ std::vector<Case> ModeRows() {
 // The area every object below is placed in.
 int32_t SetObjectArea(LyrHandle h) { return Lyr_Page_SetPageArea(h, 0, 0, 384, 200); }
 
-const uint8_t kWhitePixels[16 * 8] = {};  // 16 x 8 gray
+const uint8_t kWhitePixels[16 * 8] = {};  // white, 16 x 8 gray
 
 // Each in the area of SetObjectArea.
 std::vector<Case> ObjectRows() {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 using testsupport::Bytes;
@@ -136,13 +138,15 @@ TEST_F(ProtoHolder, ReplyToAnotherRequestIsPassedBy) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    bool first = true;
-    sim.SetDevicePacketHandler([&](const DevicePacket& p, Bytes* answer) {
+    const Bytes right = PackDevicePacket(0xFE, 0x20, 0, info);
+    Bytes both = row.stale;
+    both.insert(both.end(), right.begin(), right.end());
+    // Copies: the printer's thread runs it, also for a try the holder no
+    // longer waits for.
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    sim.SetDevicePacketHandler([both, right, first](const DevicePacket& p, Bytes* answer) {
       if (p.command != 0x20 || p.parameter != 0) return false;
-      *answer = first ? row.stale : Bytes();
-      first = false;
-      const Bytes right = PackDevicePacket(0xFE, 0x20, 0, info);
-      answer->insert(answer->end(), right.begin(), right.end());
+      *answer = first->exchange(false) ? both : right;
       return true;
     });
     uint8_t reply[64] = {};

@@ -186,11 +186,13 @@ TEST_F(ProtoRequests, ReplyToAnotherRequestIsPassedBy) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    sim->SetDevicePacketHandler([&](const DevicePacket& p, Bytes* answer) {
+    Bytes both = row.stale;
+    const Bytes right = PackDevicePacket(0xFE, 0x3F, 'N', Text("SN0042"));
+    both.insert(both.end(), right.begin(), right.end());
+    // Copies: the printer's thread runs it.
+    sim->SetDevicePacketHandler([both](const DevicePacket& p, Bytes* answer) {
       if (p.command != 0x3F || p.parameter != 'N') return false;
-      *answer = row.stale;
-      const Bytes right = PackDevicePacket(0xFE, 0x3F, 'N', Text("SN0042"));
-      answer->insert(answer->end(), right.begin(), right.end());
+      *answer = both;
       return true;
     });
     uint8_t serial[32] = {};
