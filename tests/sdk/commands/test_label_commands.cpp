@@ -2,6 +2,7 @@
 // Lyr_Label_ export, and calls that must fail without writing anything.
 #include "CommandTestUtil.h"
 #include "RasterTestUtil.h"
+#include "ShortWritePort.h"
 #include "TestSupport.h"
 #include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
@@ -45,9 +46,10 @@ void ExpectRows(const std::vector<Row>& rows) {
   }
 }
 
-TEST(LabelCommands, FixedAndDrawingCommandsHaveTheirBytes) {
-  const uint8_t withZero[] = {'A', 0x00, 'B'};
-  ExpectRows({
+const uint8_t kWithZero[] = {'A', 0x00, 'B'};
+
+std::vector<Row> FixedAndDrawingRows() {
+  return {
       {"label mode on", [](LyrHandle h) { return Lyr_Label_EnableLabelMode(h); },
        "1F 28 4C 01 00 31"},
       {"label mode off", [](LyrHandle h) { return Lyr_Label_DisableLabelMode(h); },
@@ -67,7 +69,7 @@ TEST(LabelCommands, FixedAndDrawingCommandsHaveTheirBytes) {
       {"empty text", [](LyrHandle h) { return Lyr_Label_DrawText(h, 1, 2, 3, 4, ""); },
        "1A 54 01 01 00 02 00 03 00 04 00 00"},
       {"text bytes with a zero",
-       [&](LyrHandle h) { return Lyr_Label_DrawTextInBytes(h, 1, 2, 3, 4, withZero, 3); },
+       [](LyrHandle h) { return Lyr_Label_DrawTextInBytes(h, 1, 2, 3, 4, kWithZero, 3); },
        "1A 54 01 01 00 02 00 03 00 04 00 41 00 42 00"},
       {"no text bytes", [](LyrHandle h) { return Lyr_Label_DrawTextInBytes(h, 1, 2, 3, 4, nullptr, 0); },
        "1A 54 01 01 00 02 00 03 00 04 00 00"},
@@ -81,7 +83,7 @@ TEST(LabelCommands, FixedAndDrawingCommandsHaveTheirBytes) {
        [](LyrHandle h) { return Lyr_Label_DrawQRCode(h, 7, 8, 1, 2, 3, 4, "hi"); },
        "1A 31 00 01 02 07 00 08 00 03 04 68 69 00"},
       {"QR code bytes with a zero",
-       [&](LyrHandle h) { return Lyr_Label_DrawQRCodeInBytes(h, 7, 8, 1, 2, 3, 4, withZero, 3); },
+       [](LyrHandle h) { return Lyr_Label_DrawQRCodeInBytes(h, 7, 8, 1, 2, 3, 4, kWithZero, 3); },
        "1A 31 00 01 02 07 00 08 00 03 04 41 00 42 00"},
       {"PDF417 swaps d2 and d3",
        [](LyrHandle h) { return Lyr_Label_DrawPDF417Code(h, 0x10, 0x20, 1, 2, 3, 4, 5, "A"); },
@@ -99,12 +101,12 @@ TEST(LabelCommands, FixedAndDrawingCommandsHaveTheirBytes) {
        "1A 26 01 FF FF 00 00 00 00 FF FF 01 00 01"},
       {"filled rectangle", [](LyrHandle h) { return Lyr_Label_DrawRect(h, 10, 20, 30, 40, 1); },
        "1A 2A 00 0A 00 14 00 28 00 3C 00 01"},
-  });
+  };
 }
 
 // Expected bytes from the published code tables of each encoding.
-TEST(LabelCommands, WideTextsGoOutInTheirEncoding) {
-  ExpectRows({
+std::vector<Row> WideTextRows() {
+  return {
       {"UTF-8", [](LyrHandle h) { return Lyr_Label_DrawTextInUTF8(h, 1, 2, 3, 4, u"A\u4E2D"); },
        "1A 54 01 01 00 02 00 03 00 04 00 41 E4 B8 AD 00"},
       {"GBK", [](LyrHandle h) { return Lyr_Label_DrawTextInGBK(h, 1, 2, 3, 4, u"A\u4E2D"); },
@@ -121,7 +123,13 @@ TEST(LabelCommands, WideTextsGoOutInTheirEncoding) {
       {"QR code of the UTF-8 form",
        [](LyrHandle h) { return Lyr_Label_DrawQRCodeInUTF8(h, 7, 8, 1, 2, 3, 4, u"Gr\u00FC\u00DFe"); },
        "1A 31 00 01 02 07 00 08 00 03 04 47 72 C3 BC C3 9F 65 00"},
-  });
+  };
+}
+
+TEST(LabelCommands, FixedAndDrawingCommandsHaveTheirBytes) { ExpectRows(FixedAndDrawingRows()); }
+
+TEST(LabelCommands, WideTextsGoOutInTheirEncoding) {
+  ExpectRows(WideTextRows());
   MemoryPort port;
   LyrHandle h = port.get();
   ExpectNothingWritten(port, {
@@ -165,6 +173,28 @@ TEST(LabelCommands, BadCallsWriteNothing) {
       {"null QR text", [&] { return Lyr_Label_DrawQRCode(h, 0, 0, 1, 2, 3, 4, nullptr); }},
       {"null PDF417 text", [&] { return Lyr_Label_DrawPDF417Code(h, 0, 0, 1, 2, 3, 4, 5, nullptr); }},
   });
+}
+
+// A port that takes none of a command, or all but its last byte, and says
+// so: every export reports 0, the images' two forms included.
+TEST(LabelCommands, PartOfTheCommandFailsTheCall) {
+  static const Bytes kBlack(2 * 3, 0xFF);  // 10 x 3 dots, 1 bit a pixel
+  std::vector<Row> rows = FixedAndDrawingRows();
+  for (Row& r : WideTextRows()) rows.push_back(std::move(r));
+  rows.push_back({"plain image",
+                  [](LyrHandle h) {
+                    return Lyr_Label_DrawImageFromPixels(h, 1, 2, kBlack.data(), 6, 10, 3, 2, 1, 0, 0);
+                  },
+                  "1A 21 01 01 00 02 00 10 00 03 00 00 00 FF C0 FF C0 FF C0"});
+  rows.push_back({"JBIG image",
+                  [](LyrHandle h) {
+                    return Lyr_Label_DrawImageFromPixels(h, 1, 2, kBlack.data(), 6, 10, 3, 2, 1, 0, 2);
+                  },
+                  ""});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ExpectShortWritesFail(r.call, Hex(r.hex));
+  }
 }
 
 TEST(LabelCommands, CommandThatDoesNotFitThePortFailsWhole) {

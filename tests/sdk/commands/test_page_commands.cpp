@@ -4,6 +4,7 @@
 #include "BarcodeDecoders.h"
 #include "CommandTestUtil.h"
 #include "PageInterpreter.h"
+#include "ShortWritePort.h"
 #include "TestSupport.h"
 #include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
@@ -39,28 +40,71 @@ const ZukPageFormatState& PageState(const MemoryPort& port) {
   return HandleRef(port.get()).get()->page;
 }
 
-TEST(PageCommands, ModeAreaAndDirectionCommands) {
-  MemoryPort port;
-  LyrHandle h = port.get();
-  struct Case {
-    const char* what;
-    std::function<int32_t()> call;
-    const char* hex;
-  } cases[] = {
-      {"select", [&] { return Lyr_Page_SelectPageMode(h); }, "1B 4C"},
-      {"exit", [&] { return Lyr_Page_ExitPageMode(h); }, "1B 53"},
-      {"print", [&] { return Lyr_Page_PrintPage(h); }, "1B 0C"},
-      {"clear", [&] { return Lyr_Page_ClearPage(h); }, "18"},
-      {"area", [&] { return Lyr_Page_SetPageArea(h, 10, 20, 384, 500); },
+struct Case {
+  const char* what;
+  std::function<int32_t(LyrHandle)> call;
+  std::string hex;
+};
+
+std::vector<Case> ModeRows() {
+  return {
+      {"select", [](LyrHandle h) { return Lyr_Page_SelectPageMode(h); }, "1B 4C"},
+      {"exit", [](LyrHandle h) { return Lyr_Page_ExitPageMode(h); }, "1B 53"},
+      {"print", [](LyrHandle h) { return Lyr_Page_PrintPage(h); }, "1B 0C"},
+      {"clear", [](LyrHandle h) { return Lyr_Page_ClearPage(h); }, "18"},
+      {"area", [](LyrHandle h) { return Lyr_Page_SetPageArea(h, 10, 20, 384, 500); },
        "1B 57 0A 00 14 00 80 01 F4 01"},
-      {"direction", [&] { return Lyr_Page_SetPageDrawDirection(h, 3); }, "1B 54 03"},
-      {"defaults", [&] { return Lyr_Page_SelectPageModeEx(h, 180, 360, 0, 8, 384, 600); },
+      {"direction", [](LyrHandle h) { return Lyr_Page_SetPageDrawDirection(h, 3); }, "1B 54 03"},
+      {"defaults", [](LyrHandle h) { return Lyr_Page_SelectPageModeEx(h, 180, 360, 0, 8, 384, 600); },
        "1D 50 B4 68 1B 4C 1B 57 00 00 08 00 80 01 58 02 1B 54 00 1B 33 20 1B 20 00 1C 53 00 00 "
        "1D 21 00 1D 77 02 1D 68 3C 1D 48 02 1D 66 00"},
   };
-  for (const auto& c : cases) {
+}
+
+// The area every object below is placed in.
+int32_t SetObjectArea(LyrHandle h) { return Lyr_Page_SetPageArea(h, 0, 0, 384, 200); }
+
+const uint8_t kWhitePixels[16 * 8] = {};  // white, 16 x 8 gray
+
+// Each in the area of SetObjectArea.
+std::vector<Case> ObjectRows() {
+  return {
+      {"rectangle at the end", [](LyrHandle h) { return Lyr_Page_DrawRect(h, -3, 10, 100, 20, 1); },
+       Rect(284, 10, 383, 29, 1)},
+      {"box: the frame, then its inside in the other colour",
+       [](LyrHandle h) { return Lyr_Page_DrawBox(h, 0, 0, 100, 50, 2, 1); },
+       Join({Rect(0, 0, 99, 49, 1), Rect(2, 2, 97, 47, 0)})},
+      {"box in colour 0 has a colour-1 inside",
+       [](LyrHandle h) { return Lyr_Page_DrawBox(h, 0, 0, 10, 10, 1, 0x100); },
+       Join({Rect(0, 0, 9, 9, 0), Rect(1, 1, 8, 8, 1)})},
+      {"text at its baseline", [](LyrHandle h) { return Lyr_Page_DrawText(h, 5, 100, "AB"); },
+       Join({Position(5, 121), "41 42"})},
+      {"GBK text measured by its characters",
+       [](LyrHandle h) { return Lyr_Page_DrawTextInGBK(h, -3, -1, u"A\u4E2D"); },
+       Join({Position(384 - 36, 21), "41 D6 D0"})},
+      {"UTF-8 byte text measured as UTF-8",
+       [](LyrHandle h) { return Lyr_Page_DrawText(h, -2, 0, "\xC3\xA4\xE4\xB8\xAD"); },
+       Join({Position(174, 21), "C3 A4 E4 B8 AD"})},
+      {"EAN-13 at the bottom row of its bars, centred",
+       [](LyrHandle h) { return Lyr_Page_DrawBarcode(h, -2, 10, 67, "590123412345"); },
+       Join({Position(97, 10 + 60 - 1), "1D 6B 43 0C 35 39 30 31 32 33 34 31 32 33 34 35"})},
+      {"QR code at its top, 21 modules of 2 dots",
+       [](LyrHandle h) { return Lyr_Page_DrawQRCode(h, -3, -3, 1, 2, "HELLO"); },
+       Join({Position(384 - 42, 200 - 42), "1D 6B 61 01 02 05 00 48 45 4C 4C 4F"})},
+      {"graphics ending at the position",
+       [](LyrHandle h) {
+         return Lyr_Page_DrawRasterImageFromPixels(h, -2, -3, kWhitePixels, 128, 16, 8, 16, 3, 1);
+       },
+       Join({Position(184, 199), "1D 38 4C 1A 00 00 00 30 70 30 01 01 31 10 00 08 00",
+             ToHex(Bytes(16, 0x00)), "1D 38 4C 02 00 00 00 30 02"})},
+  };
+}
+
+TEST(PageCommands, ModeAreaAndDirectionCommands) {
+  MemoryPort port;
+  for (const Case& c : ModeRows()) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.call(), 1);
+    EXPECT_EQ(c.call(port.get()), 1);
     EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(c.hex)));
   }
   const ZukPageFormatState& s = PageState(port);
@@ -88,44 +132,27 @@ TEST(PageCommands, StateChangesOnlyAfterACompleteWrite) {
 
 TEST(PageCommands, ObjectsGoWhereTheLayoutPutsThem) {
   MemoryPort port;
-  LyrHandle h = port.get();
-  const uint8_t pixels[16 * 8] = {};  // white, 16 x 8 gray
-  struct Case {
-    const char* what;
-    std::function<int32_t()> call;
-    std::string hex;
-  } cases[] = {
-      {"area", [&] { return Lyr_Page_SetPageArea(h, 0, 0, 384, 200); }, "1B 57 00 00 00 00 80 01 C8 00"},
-      {"rectangle at the end", [&] { return Lyr_Page_DrawRect(h, -3, 10, 100, 20, 1); },
-       Rect(284, 10, 383, 29, 1)},
-      {"box: the frame, then its inside in the other colour",
-       [&] { return Lyr_Page_DrawBox(h, 0, 0, 100, 50, 2, 1); },
-       Join({Rect(0, 0, 99, 49, 1), Rect(2, 2, 97, 47, 0)})},
-      {"box in colour 0 has a colour-1 inside", [&] { return Lyr_Page_DrawBox(h, 0, 0, 10, 10, 1, 0x100); },
-       Join({Rect(0, 0, 9, 9, 0), Rect(1, 1, 8, 8, 1)})},
-      {"text at its baseline", [&] { return Lyr_Page_DrawText(h, 5, 100, "AB"); },
-       Join({Position(5, 121), "41 42"})},
-      {"GBK text measured by its characters",
-       [&] { return Lyr_Page_DrawTextInGBK(h, -3, -1, u"A\u4E2D"); },
-       Join({Position(384 - 36, 21), "41 D6 D0"})},
-      {"UTF-8 byte text measured as UTF-8",
-       [&] { return Lyr_Page_DrawText(h, -2, 0, "\xC3\xA4\xE4\xB8\xAD"); },
-       Join({Position(174, 21), "C3 A4 E4 B8 AD"})},
-      {"EAN-13 at the bottom row of its bars, centred",
-       [&] { return Lyr_Page_DrawBarcode(h, -2, 10, 67, "590123412345"); },
-       Join({Position(97, 10 + 60 - 1), "1D 6B 43 0C 35 39 30 31 32 33 34 31 32 33 34 35"})},
-      {"QR code at its top, 21 modules of 2 dots",
-       [&] { return Lyr_Page_DrawQRCode(h, -3, -3, 1, 2, "HELLO"); },
-       Join({Position(384 - 42, 200 - 42), "1D 6B 61 01 02 05 00 48 45 4C 4C 4F"})},
-      {"graphics ending at the position",
-       [&] { return Lyr_Page_DrawRasterImageFromPixels(h, -2, -3, pixels, 128, 16, 8, 16, 3, 1); },
-       Join({Position(184, 199), "1D 38 4C 1A 00 00 00 30 70 30 01 01 31 10 00 08 00",
-             ToHex(Bytes(16, 0x00)), "1D 38 4C 02 00 00 00 30 02"})},
-  };
-  for (const auto& c : cases) {
+  ASSERT_EQ(SetObjectArea(port.get()), 1);
+  EXPECT_EQ(ToHex(port.Take()), "1B 57 00 00 00 00 80 01 C8 00");
+  for (const Case& c : ObjectRows()) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.call(), 1);
+    EXPECT_EQ(c.call(port.get()), 1);
     EXPECT_EQ(ToHex(port.Take()), ToHex(Hex(c.hex)));
+  }
+}
+
+// A port that takes none of what an export writes, or all but its last
+// byte, and says so: the export reports 0. Objects are sent after their
+// position commands, so the cut falls in the object itself.
+TEST(PageCommands, PartOfTheCommandFailsTheCall) {
+  for (const Case& c : ModeRows()) {
+    SCOPED_TRACE(c.what);
+    ExpectShortWritesFail(c.call, Hex(c.hex));
+  }
+  const auto area = [](LyrHandle h) { ASSERT_EQ(SetObjectArea(h), 1); };
+  for (const Case& c : ObjectRows()) {
+    SCOPED_TRACE(c.what);
+    ExpectShortWritesFail(c.call, Hex(c.hex), area);
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 using testsupport::Bytes;
@@ -119,6 +121,41 @@ TEST_F(ProtoHolder, RequestAndReplyRoundTrip) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), n), "SIM-80 V2.10 2026");
   ASSERT_TRUE(sim.WaitReceived(20));
   EXPECT_EQ(sim.Received(), PackDevicePacket(0xFF, 0x20, 0, {'D', 'E', 'V', 'I', 'C', 'E', '?', '?'}));
+}
+
+// A late answer to an earlier query comes first: it is no answer to this
+// request. It costs the holder its try, and the next try takes the right
+// reply.
+TEST_F(ProtoHolder, ReplyToAnotherRequestIsPassedBy) {
+  const Bytes info = {'S', 'I', 'M'};
+  const struct {
+    const char* what;
+    Bytes stale;
+  } rows[] = {
+      // Clearing the parameters, whose parameter is 0 as well.
+      {"another command", PackDevicePacket(0xFE, 0xFD, 0, {})},
+      {"the same command, another parameter", PackDevicePacket(0xFE, 0x20, 1, Bytes(8, 0xC3))},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Bytes right = PackDevicePacket(0xFE, 0x20, 0, info);
+    Bytes both = row.stale;
+    both.insert(both.end(), right.begin(), right.end());
+    // Copies: the printer's thread runs it, also for a try the holder no
+    // longer waits for.
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    sim.SetDevicePacketHandler([both, right, first](const DevicePacket& p, Bytes* answer) {
+      if (p.command != 0x20 || p.parameter != 0) return false;
+      *answer = first->exchange(false) ? both : right;
+      return true;
+    });
+    uint8_t reply[64] = {};
+    uint32_t n = 0;
+    ASSERT_TRUE(holder.SendPackageAndRecvResponseWithRetry(
+        0xFF, 0x20, 0, 8, reinterpret_cast<const uint8_t*>("DEVICE??"), 0xFE, &n, reply,
+        sizeof reply, 2000, 2));
+    EXPECT_EQ(Bytes(reply, reply + n), info);
+  }
 }
 
 TEST_F(ProtoHolder, ReplyLongerThanTheBufferFails) {

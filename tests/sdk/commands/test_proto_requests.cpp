@@ -3,9 +3,11 @@
 // silent, garbled and cut-off printers.
 #include "EventRecorder.h"
 #include "PrinterSimulator.h"
+#include "ShortWritePort.h"
 #include "TestSupport.h"
 #include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
+#include "commands/ZukIOProtoPackage.h"
 #include "slipforge.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+using commandtest::ShortWritePort;
 using testsupport::Bytes;
 using testsupport::DevicePacket;
 using testsupport::PackDevicePacket;
@@ -167,6 +170,35 @@ TEST_F(ProtoRequests, ShorterReplyLeavesNoStaleBytes) {
   std::lock_guard<std::mutex> lock(context->protoMutex);
   EXPECT_EQ(Bytes(context->receivedChallengeAnswer, context->receivedChallengeAnswer + 8),
             (Bytes{1, 2, 0, 0, 0, 0, 0, 0}));
+}
+
+// A late answer to an earlier query comes before the answer to this one:
+// the exchange passes it by and takes the reply that carries the request's
+// command and parameter.
+TEST_F(ProtoRequests, ReplyToAnotherRequestIsPassedBy) {
+  const struct {
+    const char* what;
+    Bytes stale;
+  } rows[] = {
+      // Flash bytes from the address that equals this request's parameter.
+      {"another command", PackDevicePacket(0xFE, 0x2C, 'N', {1, 2, 3, 4})},
+      {"the same command, another parameter", PackDevicePacket(0xFE, 0x3F, 'V', Text("87"))},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bytes both = row.stale;
+    const Bytes right = PackDevicePacket(0xFE, 0x3F, 'N', Text("SN0042"));
+    both.insert(both.end(), right.begin(), right.end());
+    // Copies: the printer's thread runs it.
+    sim->SetDevicePacketHandler([both](const DevicePacket& p, Bytes* answer) {
+      if (p.command != 0x3F || p.parameter != 'N') return false;
+      *answer = both;
+      return true;
+    });
+    uint8_t serial[32] = {};
+    ASSERT_EQ(Lyr_Proto_QuerySerialNumber(handle, serial, sizeof serial, 1000), 6);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(serial), 6), "SN0042");
+  }
 }
 
 TEST_F(ProtoRequests, WorkFlagGatesTheRequestsThatDoNotSetIt) {
@@ -387,6 +419,205 @@ TEST_F(ProtoRequests, InvalidHandleFails) {
   EXPECT_EQ(Lyr_Proto_IsWorkEnabled(nullptr), 0);
   EXPECT_EQ(Lyr_Proto_SetComBaudrate(handle, 9600), 0) << "not a serial handle";
 }
+
+// --- Packets the port takes only in part -----------------------------------
+
+// The command of a device packet written whole in one write; 0 for other
+// bytes.
+uint16_t PacketCommand(const Bytes& write) {
+  if (write.size() < 12 || write[0] != 0x03) return 0;
+  return uint16_t(write[2] | (write[3] << 8));
+}
+
+// The printer's side: every request is answered as the simulator answers it
+// (flash and program replies of 256 bytes and none), whether or not the
+// port took all of it, so that a caller which counted a cut packet as sent
+// would have its reply.
+Bytes AnswerEveryRequest(const Bytes& write) {
+  const uint16_t command = PacketCommand(write);
+  if (command == 0) return {};
+  const uint32_t parameter =
+      uint32_t(write[4]) | uint32_t(write[5]) << 8 | uint32_t(write[6]) << 16 | uint32_t(write[7]) << 24;
+  Bytes data;
+  switch (command) {
+    case 0x20: data = Text("SIM-80 V2.10 2026"); break;
+    case 0x2C: data = Bytes(256, 0xA5); break;
+    case 0x3F: data = Text(parameter == 'V' ? "87" : "SN0042"); break;
+    case 0x2E:
+    case 0x2F:
+    case 0xFD: break;
+    default: return {};  // 60, 61 and 64 await no answer
+  }
+  return PackDevicePacket(0xFE, command, parameter, data);
+}
+
+struct ShortPacketCase {
+  const char* name;
+  uint16_t cut;  // the command whose packets the port does not take whole
+  std::function<int32_t(ShortWritePort&)> call;
+  int32_t succeeded, failed;
+};
+
+void PrintTo(const ShortPacketCase& c, std::ostream* os) { *os << c.name; }
+
+// The call on the port's handle with the work flag set.
+int32_t WithWork(ShortWritePort& port, const std::function<int32_t(LyrHandle)>& call) {
+  Lyr_Proto_SetWorkEnabled(port.get(), 1);
+  return call(port.get());
+}
+
+const Bytes kProgram(300, 0x5C);
+
+const ShortPacketCase kShortPacketCases[] = {
+    {"DeviceInformation", 0x20,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         uint8_t reply[32];
+         uint32_t n = 0;
+         return Lyr_Proto_CommunicationTest(h, 0xFF, 1000, 1000, sizeof reply, reply, &n, 1);
+       });
+     },
+     1, 0},
+    {"SerialNumber", 0x3F,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         uint8_t serial[16];
+         return Lyr_Proto_QuerySerialNumber(h, serial, sizeof serial, 1000);
+       });
+     },
+     6, -1},
+    {"BatteryLevel", 0x3F,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) { return Lyr_Proto_QueryBatteryLevel(h, 1000); });
+     },
+     87, -1},
+    {"ClearParameters", 0xFD,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) { return Lyr_Proto_ClearParameters(h, 0xFF, 1000, 1000, 1); });
+     },
+     1, 0},
+    {"AnyRequest", 0x3F,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         return Lyr_Proto_SendPackageAndRecvResponseWithRetry(h, 0xFF, 0x3F, 'V', 0, nullptr, 1000,
+                                                              1000, 0, nullptr, nullptr, 1);
+       });
+     },
+     1, 0},
+    {"FlashRead", 0x2C,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         Bytes buffer(300);
+         return Lyr_Proto_ReadFlash(h, 0, buffer.data(), 300, nullptr, nullptr, nullptr);
+       });
+     },
+     1, 0},
+    {"DataBlocksIn", 0x2C,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         Bytes buffer(300);
+         uint32_t count = 0;
+         return Lyr_Proto_RecvDataWithRetry(h, 0xFF, 0x2C, 0, 1000, 1000, 300, buffer.data(),
+                                            &count, 1);
+       });
+     },
+     1, 0},
+    {"FirmwareBegin", 0x2F,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         return Lyr_Proto_UpdateProgramFromData(h, kProgram.data(), 300, nullptr, nullptr, nullptr);
+       });
+     },
+     1, 0},
+    {"FirmwareBlocks", 0x2E,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         return Lyr_Proto_UpdateProgramFromData(h, kProgram.data(), 300, nullptr, nullptr, nullptr);
+       });
+     },
+     1, 0},
+    {"DataBlocksOut", 0x2E,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         return Lyr_Proto_SendDataWithRetry(h, 0xFF, 0x2E, 0, 300, kProgram.data(), 256, 1000, 1000, 1);
+       });
+     },
+     1, 0},
+    {"BluetoothName", 0x61,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) { return Lyr_Proto_SetBluetoothNameAndPassword(h, "PT-210", "1234"); });
+     },
+     1, 0},
+    {"SystemNameAndSerialNumber", 0x64,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) { return Lyr_Proto_SetSystemNameAndSerialNumber(h, "POS", "A1"); });
+     },
+     1, 0},
+    {"BasicParameters", 0x60,
+     [](ShortWritePort& p) {
+       return WithWork(p, [](LyrHandle h) {
+         return Lyr_Proto_SetPTPBasicParameters(h, 1, 2, 3, 4, 5, 6, 7, 8, 9);
+       });
+     },
+     1, 0},
+    // The settings tool's packet holder, straight on the transport.
+    {"HolderSend", 0x20,
+     [](ShortWritePort& p) {
+       ZukIOProtoPackage holder;
+       holder.SetIO(&p.transport());
+       return holder.SendPackage(0xFF, 0x20, 0, 8, reinterpret_cast<const uint8_t*>("DEVICE??"), 1000)
+                  ? 1
+                  : 0;
+     },
+     1, 0},
+    {"HolderExchange", 0x20,
+     [](ShortWritePort& p) {
+       ZukIOProtoPackage holder;
+       holder.SetIO(&p.transport());
+       uint8_t reply[32];
+       uint32_t n = 0;
+       return holder.SendPackageAndRecvResponseWithRetry(
+                  0xFF, 0x20, 0, 8, reinterpret_cast<const uint8_t*>("DEVICE??"), 0xFE, &n, reply,
+                  sizeof reply, 1000, 1)
+                  ? 1
+                  : 0;
+     },
+     1, 0},
+};
+
+class ShortPacket : public ::testing::TestWithParam<ShortPacketCase> {};
+
+// A packet the port takes only in part (none of it, or all but its last
+// byte, and says so) is not sent: the exchange fails, although the printer
+// answers it. Whole packets on the same port succeed.
+TEST_P(ShortPacket, ExchangeFails) {
+  const ShortPacketCase& c = GetParam();
+  {
+    ShortWritePort port(true);
+    port.SetAnswer(&AnswerEveryRequest);
+    EXPECT_EQ(c.call(port), c.succeeded) << "every packet taken whole";
+  }
+  for (int keep : {0, -1}) {
+    SCOPED_TRACE(keep == 0 ? "none of the packet" : "all but its last byte");
+    ShortWritePort port(true);
+    port.SetAnswer(&AnswerEveryRequest);
+    int cuts = 0;
+    port.CutWrites(
+        [&](const Bytes& write) {
+          const bool picked = PacketCommand(write) == c.cut;
+          cuts += picked;
+          return picked;
+        },
+        keep);
+    EXPECT_EQ(c.call(port), c.failed);
+    EXPECT_GT(cuts, 0) << "no packet was cut";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, ShortPacket, ::testing::ValuesIn(kShortPacketCases),
+                         [](const ::testing::TestParamInfo<ShortPacketCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(ProtoSerial, OpenComCarriesDevicePackets) {
   PrinterSimulator sim(PrinterSimulator::Link::Pty);

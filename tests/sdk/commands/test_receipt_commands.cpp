@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CommandTestUtil.h"
+#include "ShortWritePort.h"
 #include "ZukHandleRegistry.h"
 #include "ZukPortContext.h"
 #include "port/ZukMemoryIO.h"
@@ -292,6 +293,21 @@ TEST(ReceiptCommandTooSmallBuffer, PortTakesNothingAndStateStays) {
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
   }
   EXPECT_GT(tried, 60);
+}
+
+// A port that takes only part of a command and says how much: none of it,
+// or all but its last byte. Every export that writes must report 0, and a
+// setter of one write keeps the page-mode state as it was.
+TEST(ReceiptCommandShortWrite, PartOfTheCommandFailsTheCall) {
+  int tried = 0;
+  for (const Case& c : kCases) {
+    const Bytes expected = Hex(c.bytes);
+    if (c.result != 1 || expected.empty()) continue;
+    SCOPED_TRACE(c.name);
+    ++tried;
+    ExpectShortWritesFail(c.call, expected, nullptr, c.writes == 1);
+  }
+  EXPECT_GT(tried, 70);
 }
 
 // The setters keep their whole arguments for page mode once written.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CommandTestUtil.h"
+#include "ShortWritePort.h"
 #include "commands/ZukHardwareSettings.h"
 #include "commands/ZukIOSettingPackage.h"
 #include "port/ZukMemoryIO.h"
@@ -235,6 +236,16 @@ INSTANTIATE_TEST_SUITE_P(Exports, SettingsExport, testing::ValuesIn(kExports),
                          [](const testing::TestParamInfo<ExportCase>& info) {
                            return info.param.name;
                          });
+
+// A port that takes none of a packet, or all but its last byte, and says
+// so: the export reports 0.
+TEST(SettingsExportShortWrite, PartOfThePacketFailsTheCall) {
+  for (const ExportCase& c : kExports) {
+    if (c.result != 1) continue;
+    SCOPED_TRACE(c.name);
+    ExpectShortWritesFail(c.call, Hex(c.bytes));
+  }
+}
 
 // 255 + 39 bytes are the most the packet area holds: the whole frame goes
 // out, lengths as the texts are.

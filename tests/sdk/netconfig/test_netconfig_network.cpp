@@ -335,6 +335,30 @@ TEST(AirkissInNamespace, EchoOfAnotherByteFails) {
   EXPECT_TRUE(printer.Decoded(&pass, &why)) << why;
 }
 
+// The printer echoes the random byte as soon as it hears the first datagram
+// (the test fixes the byte): one echo short of the twenty that prove it got
+// the credentials is no success; twenty are.
+TEST(AirkissInNamespace, FewerEchoesThanTheCountAreNoSuccess) {
+  REQUIRE_PRINTER_NETWORK();
+  FixedRandom random(0x41);
+  const uint8_t echo = AirkissRandomByte(0x41);
+  const struct {
+    int echoes;
+    int32_t result;
+  } rows[] = {{19, 0}, {20, 1}};  // in this order: late echoes can only add
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.echoes) + " echoes");
+    std::atomic<bool> echoed{false};
+    PrinterResponder printer(kAirkissPort, [&](const Datagram&, PrinterResponder& self) {
+      if (echoed.exchange(true)) return;
+      for (int i = 0; i < row.echoes; ++i) self.SendTo("255.255.255.255", kAirkissPort, {echo});
+    });
+    ASSERT_TRUE(printer.ok());
+    EXPECT_EQ(Lyr_Airkiss_ConfigWireless("ab", "", 1), row.result);
+    EXPECT_TRUE(echoed.load());
+  }
+}
+
 TEST(AirkissInNamespace, CancelEndsTheRunningCallAndTheNextOneStillWorks) {
   REQUIRE_PRINTER_NETWORK();
   {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -202,16 +203,26 @@ TEST_F(PrinterStatus, PolledPrintResultFailures) {
   }
 }
 
-// An answer 37 22 carrying an older request's id, then the right one.
-bool StaleThenRightAnswer(const Bytes& command, Bytes* answer) {
-  if (command.size() != 11 || command[0] != 0x1D) return false;
-  const uint8_t id = command[7];
-  *answer = {0x37, 0x22, uint8_t(id + 9), 0, 0, 0, 0x00, 0x37, 0x22, id, 0, 0, 0, 0x00};
-  return true;
+constexpr uint8_t kPrinted = 0x22, kNotPrinted = 0x23;
+
+// The print-result answer 37, the result, the four identifier bytes, 00.
+Bytes PrintResultAnswer(uint8_t result, uint8_t id) { return {0x37, result, id, 0, 0, 0, 0x00}; }
+
+// Answers the print-result request with an answer for an older request's id
+// (one that ran ten calls before, ids being 0 to 9), then with this one's.
+PrinterSimulator::CommandHandler StaleThenRightAnswer(uint8_t stale, uint8_t right) {
+  return [stale, right](const Bytes& command, Bytes* answer) {
+    if (command.size() != 11 || command[0] != 0x1D) return false;
+    const uint8_t id = command[7];
+    *answer = PrintResultAnswer(stale, uint8_t((id + 9) % 10));
+    const Bytes mine = PrintResultAnswer(right, id);
+    answer->insert(answer->end(), mine.begin(), mine.end());
+    return true;
+  };
 }
 
 TEST_F(PrinterStatus, PolledModeEndsAtAnAnswerForAnotherId) {
-  sim->SetCommandHandler(&StaleThenRightAnswer);
+  sim->SetCommandHandler(StaleThenRightAnswer(kPrinted, kPrinted));
   EXPECT_EQ(Lyr_Pos_QueryPrintResult(handle, 2000), 0);
 }
 
@@ -221,23 +232,50 @@ class AutoStatusPrintResult : public PrinterStatus {
   void SetUp() override { Open(AutoStatusPrinter(), true); }
 };
 
+// Only this request's answer decides, whichever way the older one went.
 TEST_F(AutoStatusPrintResult, SkipsAnAnswerForAnotherId) {
-  sim->SetCommandHandler(&StaleThenRightAnswer);
-  EXPECT_EQ(Lyr_Pos_QueryPrintResult(handle, 3000), 1);
+  const struct {
+    const char* what;
+    uint8_t stale, right;
+    int32_t result;
+  } rows[] = {
+      {"older printed, this printed", kPrinted, kPrinted, 1},
+      {"older failed, this printed", kNotPrinted, kPrinted, 1},
+      {"older printed, this failed", kPrinted, kNotPrinted, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim->SetCommandHandler(StaleThenRightAnswer(row.stale, row.right));
+    EXPECT_EQ(Lyr_Pos_QueryPrintResult(handle, 3000), row.result);
+  }
 }
 
+// The printer reports an error while the wait runs, and then, too late,
+// that the page was printed. The wait ends with 0 at the error: the success
+// answer goes out once the query has returned, or, should the query still
+// wait, after a grace period, when it would take it.
 TEST_F(AutoStatusPrintResult, PrinterErrorDuringTheWaitEndsIt) {
-  sim->SetCommandHandler([](const Bytes& command, Bytes* answer) {
-    answer->clear();
-    return command[0] == 0x1D;  // no answer to the print-result request
+  std::atomic<int> id{-1};
+  sim->SetCommandHandler([&](const Bytes& command, Bytes* answer) {
+    if (command[0] != 0x1D) return false;
+    id.store(command[7]);
+    answer->clear();  // no answer yet
+    return true;
   });
-  std::thread printerFault([&] {
-    WaitUntil([&] { return !PrintResultIds(sim->Received()).empty(); });
+  std::atomic<bool> returned{false}, answeredWhileWaiting{false};
+  std::thread printer([&] {
+    WaitUntil([&] { return id.load() >= 0; });
     sim->SetStatus(0x08, 0);
     sim->Send(AutoStatusPacket(0, 0, 0x08, 0, 2, 0));
+    WaitUntil([&] { return returned.load(); }, 3000);
+    answeredWhileWaiting.store(!returned.load());
+    sim->Send(PrintResultAnswer(kPrinted, uint8_t(id.load())));
   });
-  EXPECT_EQ(Lyr_Pos_QueryPrintResult(handle, 20000), 0);
-  printerFault.join();
+  const int32_t result = Lyr_Pos_QueryPrintResult(handle, 20000);
+  returned.store(true);
+  printer.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(answeredWhileWaiting.load()) << "the wait went on past the printer's error";
 }
 
 TEST_F(AutoStatusPrintResult, ExitQueryFlagEndsTheWaitButTheRequestGoesOut) {
