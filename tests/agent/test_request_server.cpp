@@ -346,17 +346,52 @@ TEST_F(RequestServerTest, ShutdownWakesAPendingReceive) {
   EXPECT_TRUE(c.ClosedWithoutFrame());
 }
 
+// Credentials never reach log.txt, however their headers are spelled; the
+// header after them is logged as it came.
 TEST_F(RequestServerTest, SecretsInTheHandshakeAreNotLogged) {
+  struct {
+    const char* name;
+    std::string headers;
+    std::vector<std::string> secrets;
+  } cases[] = {
+      {"cookie", "Cookie: sid=s3cr3t\r\n", {"s3cr3t"}},
+      {"authorization", "Authorization: Basic dXNlcjpwdw==\r\n", {"dXNlcjpwdw=="}},
+      {"proxy", "Proxy-Authorization: Basic cHJveHk6cHc=\r\n", {"cHJveHk6cHc="}},
+      {"lower case", "cookie: sid=lowercookie\r\n", {"lowercookie"}},
+      {"mixed case", "pROXY-aUTHORIZATION: Bearer mixedproxy\r\n", {"mixedproxy"}},
+      {"no blank", "Cookie:sid=tightcookie\r\n", {"tightcookie"}},
+      {"tab", "Authorization:\tBearer tabbedtoken\r\n", {"tabbedtoken"}},
+      {"blank before the colon", "Cookie : sid=spacedcookie\r\n", {"spacedcookie"}},
+      {"folded line", "Cookie: a=1;\r\n b=foldedcookie\r\n", {"foldedcookie"}},
+      {"folded lines, tab and colon",
+       "Authorization: Basic\r\n\tfoldedtoken:x\r\n  moretoken\r\n",
+       {"foldedtoken", "moretoken"}},
+      {"two headers", "Cookie: a=firstcookie\r\nX-Between: shown\r\ncookie: b=secondcookie\r\n",
+       {"firstcookie", "secondcookie"}},
+      {"after a lone CR", "X-Before: shown\rCookie: crcookie\r\n", {"crcookie"}},
+  };
   Start();
-  RawClient c(port);
-  ASSERT_TRUE(c.Send(Handshake("Cookie: sid=s3cr3t\r\nAuthorization: Basic dXNlcjpwdw==\r\n")));
-  c.Reply();
-  ASSERT_TRUE(c.Send(Frame("nothing to do")));
-  EXPECT_TRUE(c.ClosedWithoutFrame());
+  int n = 0;
+  for (const auto& c : cases) {
+    RawClient client(port);
+    ASSERT_TRUE(client.ok()) << c.name;
+    std::string after = "X-After: case-" + std::to_string(n++) + "\r\n";
+    ASSERT_TRUE(client.Send(Handshake(c.headers + after))) << c.name;
+    EXPECT_FALSE(client.Reply().empty()) << c.name;
+    ASSERT_TRUE(client.Send(Frame("nothing to do"))) << c.name;
+    EXPECT_TRUE(client.ClosedWithoutFrame()) << c.name;
+  }
   std::string log = env.Log();
-  EXPECT_NE(log.find("OnConnectionReceived1 - Handshake mesage received - "), std::string::npos);
-  EXPECT_EQ(log.find("s3cr3t"), std::string::npos) << log;
-  EXPECT_EQ(log.find("dXNlcjpwdw=="), std::string::npos) << log;
+  n = 0;
+  for (const auto& c : cases) {
+    for (const std::string& secret : c.secrets) {
+      EXPECT_EQ(log.find(secret), std::string::npos) << c.name << ": " << secret << "\n" << log;
+    }
+    std::string after = "X-After: case-" + std::to_string(n++) + "\r\n";
+    EXPECT_NE(log.find(after), std::string::npos) << c.name << "\n" << log;
+  }
+  EXPECT_NE(log.find("X-Between: shown\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sec-WebSocket-Version: 13\r\n"), std::string::npos) << log;
   struct stat st {};
   ASSERT_EQ(stat(env.Path("log.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
