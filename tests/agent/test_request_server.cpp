@@ -526,4 +526,40 @@ TEST(CompanionPort, PortTextReadsLikeAnUnsigned16BitNumber) {
   for (const auto& c : cases) EXPECT_EQ(companion::PortNumber(c.word), c.port) << c.word;
 }
 
+// The README's worked example: its network printer's config.txt (pointed at
+// this test's printer) and its receipt, sent by node's ws as the page's
+// JavaScript sends it. Expected bytes written out from the markup's rules.
+TEST_F(RequestServerTest, ReadmeReceiptPrintsAsTheReadmeSays) {
+  env.WriteFile("config.txt", "make=generic\nsize=80\nmaxcharsinaline=48\nprintemptyline=3\n"
+                              "cutpaper=1\nreact_native_desktop=0\nqrcodewidth=0\n"
+                              "interface=ip:127.0.0.1\nprinterport=" +
+                                  std::to_string(printer.Port()) + "\n");
+  g_agentSettings = AgentSettings{};
+  ASSERT_TRUE(ReadAgentConfig("config.txt", &g_agentSettings));
+  Start();
+  const std::string receipt =
+      "<print> 1  0 <bc>CORNER SHOP</line><c>12 Market Street</line></line>"
+      "Tea x2             4.00</line>Scones x1          2.50</line>"
+      "<b>TOTAL              6.50</line><r>Thank you!</line>"
+      "https://corner.example/r/1042</QRCODE>";
+  ClientResult r = agenttest::RunNodeClient(
+      {"--port", std::to_string(port), "--subprotocol", "chat", "--message", receipt});
+  EXPECT_FALSE(r.Has("error")) << r.output;
+  EXPECT_FALSE(r.Has("frame")) << r.output;
+  EXPECT_EQ(r.Value("closed"), "1006") << r.output;
+  const std::string crlf = "\r\n";
+  std::string expected = kInit +
+                         // bold, centred: (48 - 11) / 2 blanks
+                         kBoldOn + std::string(18, ' ') + "CORNER SHOP" + kBoldOff + kFeed +
+                         std::string(16, ' ') + "12 Market Street" + crlf + crlf +
+                         "Tea x2             4.00" + crlf + "Scones x1          2.50" + crlf +
+                         kBoldOn + "TOTAL              6.50" + kBoldOff + kFeed +
+                         std::string(38, ' ') + "Thank you!" + crlf +
+                         crlf + crlf + crlf +  // printemptyline=3
+                         agenttest::kCut;
+  std::string got = Printed();
+  EXPECT_EQ(got, expected) << Hex(got);
+  EXPECT_TRUE(env.messages.Texts().empty());
+}
+
 }  // namespace
