@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,15 +18,50 @@ FILE* g_file = nullptr;
 
 }  // namespace
 
-bool Open(const char* path) {
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+bool Open(const char* path, std::string* whyNot) {
+  auto refuse = [whyNot](const std::string& why) {
+    if (whyNot) *whyNot = why;
+    return false;
+  };
+  // Not truncated by the open: whatever stands at the name is checked first.
+  // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a FIFO from holding the open.
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0600);
+  if (fd < 0) {
+    int error = errno;
+    if (error == ELOOP) return refuse("is a symbolic link, left untouched");
+    if (error == EISDIR) return refuse("is a folder, left untouched");
+    if (error == ENXIO) return refuse("is not a regular file, left untouched");
+    return refuse(std::string("cannot be opened: ") + std::strerror(error));
+  }
+  struct stat st {};
+  const char* why = nullptr;
+  if (fstat(fd, &st) != 0) {
+    why = "cannot be examined, left untouched";
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "is not a regular file, left untouched";
+  } else if (st.st_uid != geteuid()) {
+    why = "belongs to another user, left untouched";
+  } else if (st.st_nlink > 1) {
+    // Truncating it would empty the file under its other name too.
+    why = "has another name (a hard link), left untouched";
+  }
+  if (why) {
+    ::close(fd);
+    return refuse(why);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // An older log may have been readable by others; this one is not.
-  fchmod(fd, 0600);
+  if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0) {
+    int error = errno;
+    ::close(fd);
+    return refuse(std::string("cannot be written: ") + std::strerror(error));
+  }
   FILE* f = fdopen(fd, "w");
   if (!f) {
+    int error = errno;
     ::close(fd);
-    return false;
+    return refuse(std::string("cannot be written: ") + std::strerror(error));
   }
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_file) fclose(g_file);

@@ -1,11 +1,15 @@
 #pragma once
 // log.txt: one file for the whole agent, each line written and flushed at
 // once, from any thread.
+#include <string>
 
 namespace agentlog {
 
 // Creates or truncates the file, readable and writable by its user only.
-bool Open(const char* path);
+// Something else in its place (a symbolic or hard link, a folder, a device,
+// another user's file) is left untouched and the log stays closed; *whyNot
+// then says why in a few plain words.
+bool Open(const char* path, std::string* whyNot = nullptr);
 void Close();
 bool IsOpen();
 

@@ -11,6 +11,8 @@
 #include "harnlo/Harnlo.h"
 #include "slipforge.h"
 
+#include <QDir>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -81,7 +83,8 @@ std::string CKelvaneApp::ComposeStatusText() {
 int CKelvaneApp::InitInstance() {
   AgentSettings& s = g_agentSettings;
   bool debug = FileExists("debug.txt");
-  agentlog::Open("log.txt");
+  std::string whyNoLog;
+  bool logging = agentlog::Open("log.txt", &whyNoLog);
   agentlog::Write("Debug file - %d\n", debug ? 1 : 0);
   if (DirectUsbPrinterConfigured()) {
     if (Printer::instance() && Printer::isOpen()) {
@@ -94,6 +97,11 @@ int CKelvaneApp::InitInstance() {
 
   CKelvaneDlg dialog;
   dialog.SetStatusText(QString::fromStdString(ComposeStatusText()));
+  if (!logging) {
+    dialog.ShowNotice(QDir::current().absoluteFilePath(QStringLiteral("log.txt")) +
+                      QLatin1Char(' ') + QString::fromStdString(whyNoLog) +
+                      QStringLiteral(". Kelvane runs without a log."));
+  }
 
   agentlog::Write("Before starting the Socket Thread\n");
   ResetListener();

@@ -73,6 +73,10 @@ void CKelvaneDlg::SetStatusText(const QString& text) {
   UpdateControls();
 }
 
+void CKelvaneDlg::ShowNotice(const QString& text) {
+  content_->setPlainText(m_text + QStringLiteral("\n\n") + text);
+}
+
 void CKelvaneDlg::UpdateControls() {
   content_->setPlainText(m_text);
   status_->setText(m_status);

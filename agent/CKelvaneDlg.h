@@ -17,6 +17,10 @@ class CKelvaneDlg : public QDialog {
   ~CKelvaneDlg() override;
 
   void SetStatusText(const QString& text);
+  // Shows a note below the welcome text until the controls are next filled
+  // from the members (Open Drawer); test receipts still print the welcome
+  // text alone.
+  void ShowNotice(const QString& text);
 
   void OnTestReceipt();
   void OnOpenDrawer();

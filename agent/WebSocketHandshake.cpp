@@ -71,6 +71,16 @@ bool IsLocalOrigin(std::string origin) {
   return true;
 }
 
+// Headers that carry credentials. Matched on the name without its blanks,
+// in any case, also where a folded line holds it.
+bool IsSecretName(const std::string& name) {
+  std::string n = Trimmed(name);
+  for (const char* secret : {"Cookie", "Authorization", "Proxy-Authorization"}) {
+    if (strcasecmp(n.c_str(), secret) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool FindKey(const std::string& request, std::string* key) {
@@ -114,13 +124,33 @@ bool OriginAllowed(const std::string& request, std::string* origin) {
 }
 
 std::string ForLog(const std::string& request) {
-  std::string out = request;
-  auto lines = HeaderLines(request);
-  // From the back, so that earlier positions stay valid.
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    if (NameIs(request, *it, "Cookie") || NameIs(request, *it, "Authorization")) {
-      out.replace(it->valueStart, it->end - it->valueStart, " (not logged)");
+  std::string out;
+  bool inSecret = false;  // the header a folded line continues is a secret one
+  size_t pos = 0;
+  while (pos < request.size()) {
+    // Lines end at LF, CR LF or a lone CR: a lenient reader may take any of
+    // them as a line end. The whole text is read so, body included.
+    size_t contentEnd = request.find_first_of("\r\n", pos);
+    if (contentEnd == std::string::npos) contentEnd = request.size();
+    size_t lineEnd = contentEnd;
+    if (lineEnd < request.size()) {
+      lineEnd += request.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1;
     }
+    bool folded = contentEnd > pos && (request[pos] == ' ' || request[pos] == '\t');
+    size_t colon = request.find(':', pos);
+    if (colon < contentEnd && IsSecretName(request.substr(pos, colon - pos))) {
+      // The name as sent; its value, and every line that continues it, left out.
+      out.append(request, pos, colon + 1 - pos);
+      out += " (not logged)";
+      out.append(request, contentEnd, lineEnd - contentEnd);
+      inSecret = true;
+    } else if (folded && inSecret) {
+      // Part of the secret value: dropped whole.
+    } else {
+      out.append(request, pos, lineEnd - pos);
+      inSecret = false;
+    }
+    pos = lineEnd;
   }
   return out;
 }

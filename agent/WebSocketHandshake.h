@@ -19,8 +19,8 @@ std::string Reply(const std::string& accept, bool protocolLine);
 // A request without Origin (not from a browser) passes.
 bool OriginAllowed(const std::string& request, std::string* origin);
 
-// The request with the values of its Cookie and Authorization headers
-// replaced, for the log.
+// The request for the log: the values of its Cookie, Authorization and
+// Proxy-Authorization headers (any case, folded lines included) replaced.
 std::string ForLog(const std::string& request);
 
 }  // namespace handshake

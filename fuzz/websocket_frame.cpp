@@ -3,6 +3,7 @@
 #include "WebSocketFrame.h"
 #include "WebSocketHandshake.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,8 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string key, origin;
   if (handshake::FindKey(request, &key) && key.find(' ') != std::string::npos) std::abort();
   handshake::OriginAllowed(request, &origin);
-  // Only header values are replaced: the request line stays as it came.
+  // Only the values of credential headers are replaced: a request naming
+  // none of them is logged as it came.
   std::string logged = handshake::ForLog(request);
-  if (logged.substr(0, logged.find('\n')) != request.substr(0, request.find('\n'))) std::abort();
+  std::string lower = request;
+  for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.find("cookie") == std::string::npos &&
+      lower.find("authorization") == std::string::npos && logged != request) {
+    std::abort();
+  }
   return 0;
 }

@@ -26,8 +26,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <atomic>
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using agenttest::AgentEnvironment;
 using agenttest::kInit;
@@ -252,6 +257,128 @@ TEST(AgentApplication, DebugFileIsReported) {
   app.InitInstance();
   EXPECT_EQ(env.Log().rfind("Debug file - 1\n", 0), 0u) << env.Log();
   EXPECT_EQ(env.messages.Texts(), std::vector<std::string>{"Config file Missing"});
+}
+
+// Whatever stands at log.txt that is not the user's own plain file is left
+// exactly as it was: the agent says so once in its text area and runs on
+// without a log. The user's own older log is emptied and made private.
+TEST(AgentApplication, LogTxtInPlaceOfAnotherFileIsLeftAlone) {
+  agenttest::EnsureQtApplication();
+  const std::string kPrecious = "the shop's ledger\n";
+  struct Case {
+    const char* name;
+    // Makes what stands at log.txt; the file whose content and mode must
+    // survive (relative to the working folder), or "" for none.
+    std::function<std::string(AgentEnvironment&)> make;
+    const char* why;  // in the notice; nullptr: the log opens
+  };
+  auto victim = [&](AgentEnvironment& env) {
+    env.WriteFile("elsewhere/victim.txt", kPrecious);
+    chmod(env.Path("elsewhere/victim.txt").c_str(), 0644);
+    return std::string("elsewhere/victim.txt");
+  };
+  const Case cases[] = {
+      {"symbolic link",
+       [&](AgentEnvironment& env) {
+         std::string target = victim(env);
+         EXPECT_EQ(symlink(env.Path(target).c_str(), "log.txt"), 0);
+         return target;
+       },
+       "is a symbolic link, left untouched"},
+      {"dangling symbolic link",
+       [](AgentEnvironment& env) {
+         EXPECT_EQ(symlink(env.Path("elsewhere/new.txt").c_str(), "log.txt"), 0);
+         return std::string();
+       },
+       "is a symbolic link, left untouched"},
+      {"hard link",
+       [&](AgentEnvironment& env) {
+         std::string target = victim(env);
+         EXPECT_EQ(link(env.Path(target).c_str(), "log.txt"), 0);
+         return target;
+       },
+       "has another name (a hard link), left untouched"},
+      {"folder",
+       [&](AgentEnvironment& env) {
+         env.WriteFile("log.txt/inside.txt", kPrecious);
+         return std::string("log.txt/inside.txt");
+       },
+       "is a folder, left untouched"},
+      {"named pipe",
+       [](AgentEnvironment&) {
+         EXPECT_EQ(mkfifo("log.txt", 0600), 0);
+         return std::string();
+       },
+       "is not a regular file, left untouched"},
+      {"another user's file",
+       [&](AgentEnvironment& env) {
+         env.WriteFile("log.txt", kPrecious);
+         chmod("log.txt", 0644);
+         if (chown("log.txt", 65534, 65534) != 0) return std::string("(cannot chown)");
+         return std::string("log.txt");
+       },
+       "belongs to another user, left untouched"},
+      {"the user's own older log",
+       [&](AgentEnvironment& env) {
+         env.WriteFile("log.txt", kPrecious);
+         chmod("log.txt", 0644);
+         return std::string();
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AgentEnvironment env;
+    env.WritePortFile("0");
+    std::string kept = c.make(env);
+    if (kept == "(cannot chown)") {
+      std::printf("%s: skipped, changing a file's owner needs root\n", c.name);
+      continue;
+    }
+    struct stat before {};
+    if (!kept.empty()) {
+      ASSERT_EQ(stat(env.Path(kept).c_str(), &before), 0);
+    }
+    struct stat atName {};
+    ASSERT_EQ(lstat("log.txt", &atName), 0);
+
+    CKelvaneApp app;
+    QString content;
+    bool logOpen = false;
+    app.onDialogCreated = [&](CKelvaneDlg& dialog) {
+      content = dialog.findChild<QPlainTextEdit*>("content")->toPlainText();
+      logOpen = agentlog::IsOpen();
+      QTimer::singleShot(0, &dialog, &QDialog::reject);
+    };
+    EXPECT_EQ(app.InitInstance(), 0);
+
+    struct stat after {};
+    ASSERT_EQ(lstat("log.txt", &after), 0);
+    if (!c.why) {
+      EXPECT_TRUE(logOpen);
+      EXPECT_EQ(content.toStdString(), "Hi there, Welcome to Pelko Agent App!!");
+      EXPECT_EQ(env.Log().rfind("Debug file - 0\n", 0), 0u) << env.Log();
+      EXPECT_EQ(env.Log().find(kPrecious), std::string::npos);
+      EXPECT_EQ(after.st_mode & 0777, 0600u);
+      continue;
+    }
+    EXPECT_FALSE(logOpen);
+    // What stands at the name is the same object, with its type and owner.
+    EXPECT_EQ(after.st_ino, atName.st_ino);
+    EXPECT_EQ(after.st_mode, atName.st_mode);
+    EXPECT_EQ(after.st_uid, atName.st_uid);
+    if (!kept.empty()) {
+      struct stat now {};
+      ASSERT_EQ(stat(env.Path(kept).c_str(), &now), 0);
+      EXPECT_EQ(testsupport::ReadFile(env.Path(kept)), kPrecious);
+      EXPECT_EQ(now.st_mode, before.st_mode);
+      EXPECT_EQ(now.st_uid, before.st_uid);
+    }
+    EXPECT_FALSE(testsupport::FileExists(env.Path("elsewhere/new.txt")));
+    const std::string notice = QDir::current().absoluteFilePath("log.txt").toStdString() + " " +
+                               c.why + ". Kelvane runs without a log.";
+    EXPECT_EQ(content.toStdString(), "Hi there, Welcome to Pelko Agent App!!\n\n" + notice);
+  }
 }
 
 TEST(AgentApplication, AbsentDirectUsbPrinterIsLogged) {

@@ -391,17 +391,52 @@ TEST_F(RequestServerTest, ShutdownWakesAPendingReceive) {
   EXPECT_TRUE(c.ClosedWithoutFrame());
 }
 
+// Credentials never reach log.txt, however their headers are spelled; the
+// header after them is logged as it came.
 TEST_F(RequestServerTest, SecretsInTheHandshakeAreNotLogged) {
+  struct {
+    const char* name;
+    std::string headers;
+    std::vector<std::string> secrets;
+  } cases[] = {
+      {"cookie", "Cookie: sid=s3cr3t\r\n", {"s3cr3t"}},
+      {"authorization", "Authorization: Basic dXNlcjpwdw==\r\n", {"dXNlcjpwdw=="}},
+      {"proxy", "Proxy-Authorization: Basic cHJveHk6cHc=\r\n", {"cHJveHk6cHc="}},
+      {"lower case", "cookie: sid=lowercookie\r\n", {"lowercookie"}},
+      {"mixed case", "pROXY-aUTHORIZATION: Bearer mixedproxy\r\n", {"mixedproxy"}},
+      {"no blank", "Cookie:sid=tightcookie\r\n", {"tightcookie"}},
+      {"tab", "Authorization:\tBearer tabbedtoken\r\n", {"tabbedtoken"}},
+      {"blank before the colon", "Cookie : sid=spacedcookie\r\n", {"spacedcookie"}},
+      {"folded line", "Cookie: a=1;\r\n b=foldedcookie\r\n", {"foldedcookie"}},
+      {"folded lines, tab and colon",
+       "Authorization: Basic\r\n\tfoldedtoken:x\r\n  moretoken\r\n",
+       {"foldedtoken", "moretoken"}},
+      {"two headers", "Cookie: a=firstcookie\r\nX-Between: shown\r\ncookie: b=secondcookie\r\n",
+       {"firstcookie", "secondcookie"}},
+      {"after a lone CR", "X-Before: shown\rCookie: crcookie\r\n", {"crcookie"}},
+  };
   Start();
-  RawClient c(port);
-  ASSERT_TRUE(c.Send(Handshake("Cookie: sid=s3cr3t\r\nAuthorization: Basic dXNlcjpwdw==\r\n")));
-  c.Reply();
-  ASSERT_TRUE(c.Send(Frame("nothing to do")));
-  EXPECT_TRUE(c.ClosedWithoutFrame());
+  int n = 0;
+  for (const auto& c : cases) {
+    RawClient client(port);
+    ASSERT_TRUE(client.ok()) << c.name;
+    std::string after = "X-After: case-" + std::to_string(n++) + "\r\n";
+    ASSERT_TRUE(client.Send(Handshake(c.headers + after))) << c.name;
+    EXPECT_FALSE(client.Reply().empty()) << c.name;
+    ASSERT_TRUE(client.Send(Frame("nothing to do"))) << c.name;
+    EXPECT_TRUE(client.ClosedWithoutFrame()) << c.name;
+  }
   std::string log = env.Log();
-  EXPECT_NE(log.find("OnConnectionReceived1 - Handshake mesage received - "), std::string::npos);
-  EXPECT_EQ(log.find("s3cr3t"), std::string::npos) << log;
-  EXPECT_EQ(log.find("dXNlcjpwdw=="), std::string::npos) << log;
+  n = 0;
+  for (const auto& c : cases) {
+    for (const std::string& secret : c.secrets) {
+      EXPECT_EQ(log.find(secret), std::string::npos) << c.name << ": " << secret << "\n" << log;
+    }
+    std::string after = "X-After: case-" + std::to_string(n++) + "\r\n";
+    EXPECT_NE(log.find(after), std::string::npos) << c.name << "\n" << log;
+  }
+  EXPECT_NE(log.find("X-Between: shown\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sec-WebSocket-Version: 13\r\n"), std::string::npos) << log;
   struct stat st {};
   ASSERT_EQ(stat(env.Path("log.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -544,6 +579,42 @@ TEST(CompanionPort, PortTextReadsLikeAnUnsigned16BitNumber) {
     uint16_t port;
   } cases[] = {{"9000", 9000}, {"9000abc", 9000}, {"abc", 0}, {"70000", 65535}, {"0", 0}};
   for (const auto& c : cases) EXPECT_EQ(companion::PortNumber(c.word), c.port) << c.word;
+}
+
+// The README's worked example: its network printer's config.txt (pointed at
+// this test's printer) and its receipt, sent by node's ws as the page's
+// JavaScript sends it. Expected bytes written out from the markup's rules.
+TEST_F(RequestServerTest, ReadmeReceiptPrintsAsTheReadmeSays) {
+  env.WriteFile("config.txt", "make=generic\nsize=80\nmaxcharsinaline=48\nprintemptyline=3\n"
+                              "cutpaper=1\nreact_native_desktop=0\nqrcodewidth=0\n"
+                              "interface=ip:127.0.0.1\nprinterport=" +
+                                  std::to_string(printer.Port()) + "\n");
+  g_agentSettings = AgentSettings{};
+  ASSERT_TRUE(ReadAgentConfig("config.txt", &g_agentSettings));
+  Start();
+  const std::string receipt =
+      "<print> 1  0 <bc>CORNER SHOP</line><c>12 Market Street</line></line>"
+      "Tea x2             4.00</line>Scones x1          2.50</line>"
+      "<b>TOTAL              6.50</line><r>Thank you!</line>"
+      "https://corner.example/r/1042</QRCODE>";
+  ClientResult r = agenttest::RunNodeClient(
+      {"--port", std::to_string(port), "--subprotocol", "chat", "--message", receipt});
+  EXPECT_FALSE(r.Has("error")) << r.output;
+  EXPECT_FALSE(r.Has("frame")) << r.output;
+  EXPECT_EQ(r.Value("closed"), "1006") << r.output;
+  const std::string crlf = "\r\n";
+  std::string expected = kInit +
+                         // bold, centred: (48 - 11) / 2 blanks
+                         kBoldOn + std::string(18, ' ') + "CORNER SHOP" + kBoldOff + kFeed +
+                         std::string(16, ' ') + "12 Market Street" + crlf + crlf +
+                         "Tea x2             4.00" + crlf + "Scones x1          2.50" + crlf +
+                         kBoldOn + "TOTAL              6.50" + kBoldOff + kFeed +
+                         std::string(38, ' ') + "Thank you!" + crlf +
+                         crlf + crlf + crlf +  // printemptyline=3
+                         agenttest::kCut;
+  std::string got = Printed();
+  EXPECT_EQ(got, expected) << Hex(got);
+  EXPECT_TRUE(env.messages.Texts().empty());
 }
 
 }  // namespace
