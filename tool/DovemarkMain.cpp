@@ -5,12 +5,6 @@
 #include <QApplication>
 #include <QTranslator>
 
-bool HasDisplay() {
-  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-         !qEnvironmentVariableIsEmpty("DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 int DovemarkMain(int argc, char** argv, const std::function<void(MainForm&)>& beforeLoop) {
   QApplication app(argc, argv);
   // The resources hold no translation: the translator stays empty and the

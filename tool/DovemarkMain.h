@@ -9,6 +9,3 @@ class MainForm;
 // start-up benchmark uses it). Returns the event loop's exit code.
 int DovemarkMain(int argc, char** argv, const std::function<void(MainForm&)>& beforeLoop = {});
 
-// True when Qt has somewhere to show a window: a platform chosen
-// explicitly, an X display or a Wayland display.
-bool HasDisplay();

@@ -77,20 +77,13 @@ out=$(env -i "$bin/kelvane" --no-such-option 2>&1) || status=$?
 [ "$status" -eq 2 ] && echo "$out" | grep -q 'no-such-option' ||
   fail "kelvane with an unknown option: status $status, $out"
 
-# dovemark (when the build has it) runs from the prefix as well. A dovemark
-# that reads no options before it looks for a display answers that it has
-# none: it still ran.
+# dovemark (when the build has it) runs from the prefix as well.
 if [ -e "$bin/dovemark" ]; then
   trace=$(env -i LD_TRACE_LOADED_OBJECTS=1 "$bin/dovemark")
   echo "$trace" | grep -q 'not found' && fail "dovemark misses a library:
 $trace"
-  status=0
-  out=$(env -i "$bin/dovemark" --version 2>&1) || status=$?
-  case "$status:$out" in
-    0:*[0-9]*) ;;
-    1:*"no display"*) ;;
-    *) fail "dovemark --version: status $status, $out" ;;
-  esac
+  out=$(env -i "$bin/dovemark" --version) || fail "dovemark --version: status $?"
+  echo "$out" | grep -Eqx 'dovemark [0-9]+(\.[0-9]+)+' || fail "dovemark --version printed: $out"
 fi
 
 # The label library, loaded by name at start-up for make setlcom, comes from
