@@ -18,14 +18,16 @@ FILE* g_file = nullptr;
 
 }  // namespace
 
-bool Open(const char* path, std::string* whyNot) {
-  auto refuse = [whyNot](const std::string& why) {
+FILE* OpenOwnFile(const char* path, bool truncate, std::string* whyNot) {
+  auto refuse = [whyNot](const std::string& why) -> FILE* {
     if (whyNot) *whyNot = why;
-    return false;
+    return nullptr;
   };
   // Not truncated by the open: whatever stands at the name is checked first.
   // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a FIFO from holding the open.
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+  int fd = ::open(path,
+                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                      (truncate ? 0 : O_APPEND),
                   0600);
   if (fd < 0) {
     int error = errno;
@@ -43,7 +45,7 @@ bool Open(const char* path, std::string* whyNot) {
   } else if (st.st_uid != geteuid()) {
     why = "belongs to another user, left untouched";
   } else if (st.st_nlink > 1) {
-    // Truncating it would empty the file under its other name too.
+    // Writing it would change the file under its other name too.
     why = "has another name (a hard link), left untouched";
   }
   if (why) {
@@ -51,18 +53,24 @@ bool Open(const char* path, std::string* whyNot) {
     return refuse(why);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  // An older log may have been readable by others; this one is not.
-  if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0) {
+  // An older file may have been readable by others; this one is not.
+  if ((truncate && ftruncate(fd, 0) != 0) || fchmod(fd, 0600) != 0) {
     int error = errno;
     ::close(fd);
     return refuse(std::string("cannot be written: ") + std::strerror(error));
   }
-  FILE* f = fdopen(fd, "w");
+  FILE* f = fdopen(fd, truncate ? "w" : "a");
   if (!f) {
     int error = errno;
     ::close(fd);
     return refuse(std::string("cannot be written: ") + std::strerror(error));
   }
+  return f;
+}
+
+bool Open(const char* path, std::string* whyNot) {
+  FILE* f = OpenOwnFile(path, true, whyNot);
+  if (!f) return false;
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_file) fclose(g_file);
   g_file = f;

@@ -1,6 +1,7 @@
 #pragma once
 // log.txt: one file for the whole agent, each line written and flushed at
 // once, from any thread.
+#include <cstdio>
 #include <string>
 
 namespace agentlog {
@@ -10,6 +11,9 @@ namespace agentlog {
 // another user's file) is left untouched and the log stays closed; *whyNot
 // then says why in a few plain words.
 bool Open(const char* path, std::string* whyNot = nullptr);
+// The same checks for another file of the agent's: opened for writing from
+// its start (truncate) or at its end, or null with *whyNot saying why.
+FILE* OpenOwnFile(const char* path, bool truncate, std::string* whyNot = nullptr);
 void Close();
 bool IsOpen();
 

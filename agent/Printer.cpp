@@ -1,5 +1,6 @@
 #include "Printer.h"
 
+#include "AgentLog.h"
 #include "MarkdownRule.h"
 
 #include <cstdio>
@@ -16,10 +17,11 @@ bool g_found = false;
 Printer::TransferHook g_hook;
 
 // usbprinter_log.txt, each line flushed; writes are skipped when the file
-// cannot be opened.
+// cannot be opened or something other than the user's own file stands there.
 class UsbLog {
  public:
-  explicit UsbLog(const char* mode) : file_(std::fopen(kLogName, mode)) {}
+  enum Mode { Truncate, Append };
+  explicit UsbLog(Mode mode) : file_(agentlog::OpenOwnFile(kLogName, mode == Truncate)) {}
   ~UsbLog() { Close(); }
   void Close() {
     if (file_) std::fclose(file_);
@@ -57,7 +59,7 @@ void Printer::release() {
 void Printer::SetTransferHook(TransferHook hook) { g_hook = std::move(hook); }
 
 Printer::Printer(int32_t vid, int32_t pid) {
-  UsbLog log("w");
+  UsbLog log(UsbLog::Truncate);
   int rc = libusb_init(&context_);
   if (rc < 0) {
     log.Line("Init Error - %d \n", rc);
@@ -136,7 +138,7 @@ Printer::~Printer() {
 }
 
 bool Printer::text(const std::string& text) {
-  UsbLog log("a");
+  UsbLog log(UsbLog::Append);
   log.Line("Inside Printer::text\n");
   std::string out;
   switch (ConvertMarkdown(text, &out)) {

@@ -4,6 +4,8 @@
 #include "Printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using agenttest::AgentEnvironment;
 
@@ -80,6 +82,26 @@ TEST_F(DirectUsbPrinter, TextAppendsToItsLog) {
                      "Printer::text- Unmatched characters in markdown string\n"),
             std::string::npos)
       << log;
+}
+
+// The printer's own log follows no link: a usbprinter_log.txt that points
+// at another file leaves that file as it was, at start-up and on each write.
+TEST(DirectUsbPrinterLog, ALinkInItsPlaceIsLeftUntouched) {
+  AgentEnvironment env;
+  const std::string kPrecious = "the shop's ledger\n";
+  env.WriteFile("elsewhere/victim.txt", kPrecious);
+  ASSERT_EQ(chmod(env.Path("elsewhere/victim.txt").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(env.Path("elsewhere/victim.txt").c_str(),
+                    env.Path("usbprinter_log.txt").c_str()),
+            0);
+  Printer::create(0xFFFF, 0xFFFE);
+  ASSERT_NE(Printer::instance(), nullptr);
+  Printer::instance()->text("**open");
+  Printer::release();
+  EXPECT_EQ(testsupport::ReadFile(env.Path("elsewhere/victim.txt")), kPrecious);
+  struct stat st {};
+  ASSERT_EQ(stat(env.Path("elsewhere/victim.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST_F(DirectUsbPrinter, ShortTransferStillCountsAsPrinted) {
