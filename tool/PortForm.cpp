@@ -44,15 +44,14 @@ int Base10(const QString& text) {
 PortForm::PortForm(QWidget* parent) : QWidget(parent), ui(new Ui::PortForm) {
   ui->setupUi(this);
 
+  // The lists and the TCP port are captioned by their rows' radio buttons.
   for (QComboBox* list : {ui->cbxDriverPort, ui->cbxComPort, ui->cbxComBaudrate, ui->cbxComParity,
                           ui->cbxComFlowControl, ui->cbxNetAddress, ui->cbxUsbPort,
                           ui->cbxLptPort}) {
     pages::UseListRowStyle(list);
+    pages::TieAccessibleName({list});
   }
-  // The lists and the TCP port are captioned by their rows' radio buttons.
-  pages::TieAccessibleName({ui->cbxDriverPort, ui->cbxComPort, ui->cbxComBaudrate,
-                            ui->cbxComParity, ui->cbxComFlowControl, ui->cbxNetAddress,
-                            ui->lineEditNetPort, ui->cbxUsbPort, ui->cbxLptPort});
+  pages::TieAccessibleName({ui->lineEditNetPort});
 
   ui->cbxComBaudrate->addItems({"1200", "2400", "4800", "9600", "19200", "38400", "57600",
                                 "115200", "230400", "256000", "500000", "750000", "1125000",

@@ -5,15 +5,14 @@
 
 FrameHardware::FrameHardware(QWidget* parent) : QWidget(parent), ui(new Ui::FrameHardware) {
   ui->setupUi(this);
-  pages::UseListRowStyle({ui->cbxBluetoothFunction, ui->cbxCutterFunction,
+  // Each list is captioned by its row's check box.
+  for (QComboBox* list : {ui->cbxBluetoothFunction, ui->cbxCutterFunction,
                           ui->cbxPaperEndingFunction, ui->cbxUsbFunction, ui->cbxPrintSpeed,
                           ui->cbxPrintMode, ui->cbxCutMode, ui->cbxCoverLockMode,
-                          ui->cbxFontMaxEnlargement, ui->cbxMotorStepDetection});
-  // Each list is captioned by its row's check box.
-  pages::TieAccessibleName({ui->cbxBluetoothFunction, ui->cbxCutterFunction,
-                            ui->cbxPaperEndingFunction, ui->cbxUsbFunction, ui->cbxPrintSpeed,
-                            ui->cbxPrintMode, ui->cbxCutMode, ui->cbxCoverLockMode,
-                            ui->cbxFontMaxEnlargement, ui->cbxMotorStepDetection});
+                          ui->cbxFontMaxEnlargement, ui->cbxMotorStepDetection}) {
+    pages::UseListRowStyle(list);
+    pages::TieAccessibleName({list});
+  }
   // The item index is what the printer takes (the print speed excepted).
   ui->cbxBluetoothFunction->addItems({tr("Enable Bluetooth 2.0+4.0"), tr("Enable Bluetooth 4.0"),
                                       tr("Enable Bluetooth 2.0"), tr("Disable Bluetooth")});
